@@ -1,0 +1,1 @@
+#include "helpers/common_helper.h"

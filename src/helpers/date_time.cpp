@@ -1,0 +1,1 @@
+#include "helpers/date_time.h"
