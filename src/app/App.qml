@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavirel
+
+ApplicationWindow {
+    id: window
+
+    width: 1100
+    height: 760
+    minimumWidth: 360
+    minimumHeight: 560
+    visible: true
+    title: "Tavirel"
+    color: Theme.background
+    font.family: Theme.fontFamily
+    locale: Qt.locale("fa_IR")
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.background
+    Material.foreground: Theme.bodyText
+
+    Binding {
+        target: DesignScale
+        property: "windowWidth"
+        value: window.width
+    }
+    Binding {
+        target: DesignScale
+        property: "windowHeight"
+        value: window.height
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "به تاویرل خوش آمدید"
+            font.pixelSize: 28
+            font.weight: Font.Bold
+            color: Theme.titleText
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "تمرین آزمون وکالت با جعبهٔ لایتنر، برنامهٔ مطالعه و فروشگاه بسته‌ها"
+            font.pixelSize: 16
+            color: Theme.bodyText
+        }
+    }
+}

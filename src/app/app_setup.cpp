@@ -1,0 +1,45 @@
+#include "app/app_setup.h"
+
+#include "services/api_client.h"
+#include "services/database_service.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<> initApp()
+{
+    co_await setupApiClient();
+    co_await database_service::checkDatabaseExists();
+}
+
+void setupAppearance(QGuiApplication &app)
+{
+    for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
+                             ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/Vazirmatn-Light.ttf",
+                             ":/fonts/material-icons.woff2"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    QFont font(u"Vazirmatn"_s);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    QGuiApplication::setFont(font);
+
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    QLocale::setDefault(persian);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+
+    // The toolkit's own Persian texts for standard controls, where the system has them.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(persian, u"qt"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+
+    QQuickStyle::setStyle(u"Material"_s);
+    // Compact controls suit a desktop window.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_MATERIAL_VARIANT"))
+        qputenv("QT_QUICK_CONTROLS_MATERIAL_VARIANT", "Dense");
+}

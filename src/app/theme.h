@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The light and dark palettes and shape settings. The mode follows the user's dark-mode
+// preference; every colour property changes together with it.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
+    Q_PROPERTY(QColor background READ background NOTIFY changed)
+    Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+    Q_PROPERTY(QColor primaryLight READ primaryLight NOTIFY changed)
+    Q_PROPERTY(QColor primaryDark READ primaryDark NOTIFY changed)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
+    Q_PROPERTY(QColor error READ error NOTIFY changed)
+    Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+    Q_PROPERTY(QColor card READ card NOTIFY changed)
+    Q_PROPERTY(QColor dialog READ dialog NOTIFY changed)
+    Q_PROPERTY(QColor appBar READ primary NOTIFY changed)
+    Q_PROPERTY(QColor onAppBar READ onAppBar CONSTANT)
+    Q_PROPERTY(QColor divider READ divider NOTIFY changed)
+    Q_PROPERTY(QColor bodyText READ bodyText NOTIFY changed)
+    Q_PROPERTY(QColor titleText READ titleText NOTIFY changed)
+    Q_PROPERTY(QColor statusBar READ background NOTIFY changed)
+    Q_PROPERTY(qreal cardRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(qreal buttonRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(qreal fieldRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(qreal dialogRadius READ dialogRadius CONSTANT)
+    Q_PROPERTY(qreal sliderThumbRadius READ sliderThumbRadius CONSTANT)
+    Q_PROPERTY(int appBarTitleSize READ appBarTitleSize CONSTANT)
+    Q_PROPERTY(int appBarToolbarSize READ appBarToolbarSize CONSTANT)
+    Q_PROPERTY(int fadeDuration READ fadeDuration CONSTANT)
+
+public:
+    static Theme &instance();
+    static Theme *create(QQmlEngine *, QJSEngine *);
+
+    bool dark() const;
+    static QString fontFamily();
+    static QString iconFontFamily();
+    QColor background() const { return pick(0xFFF5F7F9, 0xFF11191D); }
+    QColor primary() const { return pick(0xFF1157FA, 0xFF0F4C75); }
+    QColor primaryLight() const { return pick(0xFF0236B5, 0xFF115D8E); }
+    QColor primaryDark() const { return pick(0xFF4679F7, 0xFF0F4C75); }
+    QColor secondary() const { return pick(0xFF6570C5, 0xFF5C6FE1); }
+    QColor error() const { return pick(0xFFB00020, 0xFFCF6679); }
+    QColor surface() const { return pick(0xFFFFFFFF, 0xFF121212); }
+    QColor card() const { return pick(0xFFFFFFFF, 0xFF1D2930); }
+    QColor dialog() const { return pick(0xFFFFFFFF, 0xFF11191D); }
+    static QColor onAppBar() { return QColor::fromRgba(0xFFFFFFFF); }
+    QColor divider() const { return pick(0x1F000000, 0x1FFFFFFF); }
+    QColor bodyText() const { return pick(0xFF000000, 0xFFEDEDED); }
+    QColor titleText() const { return pick(0xFF000000, 0xFFFFFFFF); }
+    static qreal cornerRadius() { return 8; }
+    static qreal dialogRadius() { return 12; }
+    static qreal sliderThumbRadius() { return 7; }
+    static int appBarTitleSize() { return 16; }
+    static int appBarToolbarSize() { return 14; }
+    static int fadeDuration() { return 200; }
+
+signals:
+    void changed();
+
+private:
+    explicit Theme(QObject *parent = nullptr);
+    QColor pick(QRgb light, QRgb darkColor) const { return QColor::fromRgba(dark() ? darkColor : light); }
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The build's identity.
+inline constexpr QLatin1StringView kVersionName{"1.1.6"};
+inline constexpr int kBuildNumber = 10;
+
+// Version name, "+", build number, "-", platform name: "1.1.6+10-linux" on Linux.
+QString getGlobalCurrentAppVersion();
+// Where a newer build can be had: the server's link when it gave one, else our download page.
+QString getAppLink();

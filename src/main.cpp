@@ -1,0 +1,50 @@
+#include "app/app_setup.h"
+#include "services/api_client.h"
+#include "services/task_wait.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TavirelPlugin)
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"tavirel"_s);
+    QGuiApplication::setApplicationDisplayName(u"Tavirel"_s);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption apiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
+    parser.addOption(apiBaseUrl);
+    parser.process(app);
+    if (parser.isSet(apiBaseUrl)) {
+        const QUrl url(parser.value(apiBaseUrl), QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty()) {
+            std::fprintf(stderr, "tavirel: --api-base-url needs an absolute address\n");
+            return 2;
+        }
+        ApiClient::instance().setBaseUrl(url);
+    }
+
+    try {
+        waitForTask(initApp());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "tavirel: cannot start: %s\n", error.what());
+        return 1;
+    }
+
+    setupAppearance(app);
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
+    return app.exec();
+}

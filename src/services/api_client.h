@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+class ApiInterceptor;
+
+// An answer of the service: its status and the decoded JSON body (null when it had none, the
+// body as text when it was not JSON).
+struct ApiResponse
+{
+    int statusCode = 0;
+    QJsonValue data;
+    QByteArray body; // the raw bytes, for readers that need more than QJsonValue keeps
+    bool malformed = false; // the body was not empty and not JSON
+};
+
+using QueryParameters = QList<std::pair<QString, QVariant>>;
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+struct ApiRequest
+{
+    QByteArray method;
+    QString path;
+    QueryParameters query;
+    Headers headers;
+    std::optional<QJsonObject> body;
+
+    void setHeader(const QByteArray &name, const QByteArray &value);
+};
+
+// What the HTTP layer throws for every status outside 200–299 and for transport failures;
+// `answer` is empty when nothing came back.
+struct HttpError
+{
+    QString cause;
+    std::optional<ApiResponse> answer;
+};
+
+// The one HTTP client of the process, bound to the API base URL.
+class ApiClient
+{
+public:
+    static ApiClient &instance();
+
+    void setBaseUrl(const QUrl &url) { m_baseUrl = url; }
+    const QUrl &baseUrl() const { return m_baseUrl; }
+    void addInterceptor(std::unique_ptr<ApiInterceptor> interceptor);
+    void clearInterceptors();
+
+    // Sends the request and returns a 2xx answer; throws HttpError otherwise.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+    QNetworkAccessManager &network();
+
+    // The address of a path relative to the base URL (the path is never read as a query).
+    QUrl urlFor(const QString &path, const QueryParameters &query = {}) const;
+
+private:
+    ApiClient();
+    ~ApiClient();
+    QUrl m_baseUrl;
+    std::vector<std::unique_ptr<ApiInterceptor>> m_interceptors;
+    QNetworkAccessManager *m_network = nullptr;
+};
+
+// Registers the request/response interceptor; called once at start-up.
+QCoro::Task<> setupApiClient();
+
+// The common headers in their order; the token is userToken when given, else the stored one.
+Headers _getHeader(const std::optional<QString> &userToken = std::nullopt);
+
+QCoro::Task<ApiResponse> apiGet(QString path, QueryParameters queryParameters = {},
+                                std::optional<QString> userToken = std::nullopt);
+QCoro::Task<ApiResponse> apiPost(QString path, std::optional<QJsonObject> body = std::nullopt);
+QCoro::Task<ApiResponse> apiPut(QString path, QJsonObject body);
+QCoro::Task<ApiResponse> apiDelete(QString path, std::optional<QJsonObject> body = std::nullopt);
+
+// Returns a 200 answer; turns everything else (or no answer at all) into a service error.
+ApiResponse _returnResponse(const std::optional<ApiResponse> &answer);

@@ -1,0 +1,103 @@
+#include "services/app_exception.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+AppException::AppException(std::optional<QString> message, QString prefix)
+    : m_message(std::move(message)), m_prefix(std::move(prefix))
+{
+}
+
+QString AppException::toString() const
+{
+    return m_prefix + m_message.value_or(QString());
+}
+
+const char *AppException::what() const noexcept
+{
+    m_what = toString().toUtf8();
+    return m_what.constData();
+}
+
+FetchDataException::FetchDataException(std::optional<QString> message)
+    : AppException(std::move(message), u"Error During Communication: "_s)
+{
+}
+
+namespace {
+// The text of an answer: every validation message on its own line, else the service's message,
+// else a fixed request to contact support.
+QString answerText(const QJsonObject &data, const QStringList &errorsOrder)
+{
+    if (data.contains("errors"_L1)) {
+        const QJsonObject errors = data.value("errors"_L1).toObject();
+        QStringList keys;
+        for (const QString &key : errorsOrder)
+            if (errors.contains(key) && !keys.contains(key))
+                keys << key;
+        for (const QString &key : errors.keys())
+            if (!keys.contains(key))
+                keys << key;
+        QStringList lines;
+        for (const QString &key : keys) {
+            QStringList messages;
+            for (const QJsonValue &message : errors.value(key).toArray())
+                messages << message.toVariant().toString();
+            lines << messages.join(u'\n');
+        }
+        return lines.join(u'\n');
+    }
+    if (data.contains("message"_L1))
+        return data.value("message"_L1).toVariant().toString();
+    return u"خطا در دریافت اطلاعات از سرور. لطفا با پشتیبانی درتماس باشید"_s;
+}
+} // namespace
+
+ResponseException::ResponseException(QJsonObject data, QString prefix, const QStringList &errorsOrder)
+    : AppException(answerText(data, errorsOrder), std::move(prefix)), m_data(std::move(data))
+{
+}
+
+QString ResponseException::toString() const
+{
+    return message().value_or(QString());
+}
+
+BadRequestException::BadRequestException(QJsonObject data, const QStringList &errorsOrder)
+    : ResponseException(std::move(data), u"Invalid Request: "_s, errorsOrder)
+{
+}
+
+UnauthorisedException::UnauthorisedException(QJsonObject data, const QStringList &errorsOrder)
+    : ResponseException(std::move(data), u"Unauthorised: "_s, errorsOrder)
+{
+}
+
+UnProcessableEntityException::UnProcessableEntityException(QJsonObject data, const QStringList &errorsOrder)
+    : ResponseException(std::move(data), u"Invalid Request: "_s, errorsOrder)
+{
+}
+
+TypeError::TypeError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+RangeError::RangeError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const AppException *>(&error))
+        return app->toString();
+    return QString::fromUtf8(error.what());
+}
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return u"Unknown error"_s;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// Failures that screens show to the user. toString() is the text on screen.
+class AppException : public std::exception
+{
+public:
+    AppException(std::optional<QString> message, QString prefix);
+
+    const std::optional<QString> &message() const { return m_message; }
+    const QString &prefix() const { return m_prefix; }
+    virtual QString toString() const;
+    const char *what() const noexcept override;
+
+private:
+    std::optional<QString> m_message;
+    QString m_prefix;
+    mutable QByteArray m_what;
+};
+
+// The service could not be reached, or answered with a status we do not handle.
+class FetchDataException : public AppException
+{
+public:
+    explicit FetchDataException(std::optional<QString> message);
+};
+
+// A failure that carries the service's JSON answer; its text comes from that answer.
+class ResponseException : public AppException
+{
+public:
+    const QJsonObject &data() const { return m_data; }
+    QString toString() const override;
+
+protected:
+    // errorsOrder lists the keys of data["errors"] in the order the service sent them
+    // (QJsonObject itself keeps keys sorted); keys it misses follow in sorted order.
+    ResponseException(QJsonObject data, QString prefix, const QStringList &errorsOrder);
+
+private:
+    QJsonObject m_data;
+};
+
+class BadRequestException : public ResponseException
+{
+public:
+    explicit BadRequestException(QJsonObject data, const QStringList &errorsOrder = {});
+};
+
+class UnauthorisedException : public ResponseException
+{
+public:
+    explicit UnauthorisedException(QJsonObject data, const QStringList &errorsOrder = {});
+};
+
+class UnProcessableEntityException : public ResponseException
+{
+public:
+    explicit UnProcessableEntityException(QJsonObject data, const QStringList &errorsOrder = {});
+};
+
+// A value that does not have the expected type (JSON answers, stored records).
+class TypeError : public std::runtime_error
+{
+public:
+    explicit TypeError(const QString &message);
+};
+
+// Input that ends before the value it announced (stored records).
+class RangeError : public std::runtime_error
+{
+public:
+    explicit RangeError(const QString &message);
+};
+
+// The text a screen shows for any failure caught as std::exception.
+QString errorText(const std::exception &error);
+QString errorText(std::exception_ptr error);

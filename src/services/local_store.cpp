@@ -1,0 +1,311 @@
+#include "services/local_store.h"
+
+#include "app/logging.h"
+#include "services/app_exception.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Tag : quint8 { TagNull = 0, TagBool = 1, TagInt = 2, TagReal = 3, TagText = 4, TagRecord = 5 };
+
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QByteArray encode(const QVariant &value)
+{
+    BinaryWriter writer;
+    writer.write(value);
+    return writer.bytes();
+}
+
+QVariant decode(QByteArrayView bytes)
+{
+    BinaryReader reader(bytes);
+    return reader.read();
+}
+
+[[noreturn]] void throwSql(const QString &what, const QSqlError &error)
+{
+    throw std::runtime_error(QString(what + u": "_s + error.text()).toStdString());
+}
+
+} // namespace
+
+void BinaryWriter::write(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        writeByte(TagNull);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        writeByte(TagBool);
+        writeByte(value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        writeByte(TagInt);
+        const qint64 little = qToLittleEndian(value.toLongLong());
+        writeRaw(&little, sizeof little);
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        writeByte(TagReal);
+        const double number = value.toDouble();
+        quint64 bits;
+        static_assert(sizeof bits == sizeof number);
+        memcpy(&bits, &number, sizeof bits);
+        bits = qToLittleEndian(bits);
+        writeRaw(&bits, sizeof bits);
+        return;
+    }
+    case QMetaType::QString: {
+        writeByte(TagText);
+        const QByteArray utf8 = value.toString().toUtf8();
+        const quint32 size = qToLittleEndian(quint32(utf8.size()));
+        writeRaw(&size, sizeof size);
+        m_bytes.append(utf8);
+        return;
+    }
+    default:
+        break;
+    }
+    const TypeAdapter *adapter = LocalStore::instance().adapterFor(value.metaType());
+    if (!adapter)
+        throw TypeError(u"No adapter is registered for type "_s + QLatin1StringView(value.typeName()));
+    writeByte(TagRecord);
+    writeByte(quint8(adapter->typeId()));
+    adapter->write(*this, value);
+}
+
+QByteArrayView BinaryReader::take(qsizetype size)
+{
+    if (size < 0 || available() < size)
+        throw RangeError(u"Not enough bytes available."_s);
+    const QByteArrayView part = m_bytes.sliced(m_pos, size);
+    m_pos += size;
+    return part;
+}
+
+quint8 BinaryReader::readByte()
+{
+    return quint8(take(1)[0]);
+}
+
+QVariant BinaryReader::read()
+{
+    const quint8 tag = readByte();
+    switch (tag) {
+    case TagNull:
+        return {};
+    case TagBool:
+        return QVariant(readByte() != 0);
+    case TagInt:
+        return QVariant(qFromLittleEndian<qint64>(take(8).data()));
+    case TagReal: {
+        const quint64 bits = qFromLittleEndian<quint64>(take(8).data());
+        double number;
+        memcpy(&number, &bits, sizeof number);
+        return QVariant(number);
+    }
+    case TagText: {
+        const quint32 size = qFromLittleEndian<quint32>(take(4).data());
+        return QVariant(QString::fromUtf8(take(size)));
+    }
+    case TagRecord: {
+        const int typeId = readByte();
+        const TypeAdapter *adapter = LocalStore::instance().adapterForTypeId(typeId);
+        if (!adapter)
+            throw TypeError(u"Unknown record type id %1"_s.arg(typeId));
+        return adapter->read(*this);
+    }
+    default:
+        throw TypeError(u"Unknown value tag %1"_s.arg(tag));
+    }
+}
+
+QHash<int, QVariant> BinaryReader::readFields()
+{
+    QHash<int, QVariant> fields;
+    const int count = readByte();
+    for (int i = 0; i < count; ++i) {
+        const int number = readByte();
+        fields.insert(number, read());
+    }
+    return fields;
+}
+
+Box::Box(QString name, QString path) : m_name(std::move(name)), m_path(std::move(path))
+{
+    static int counter = 0;
+    m_connection = u"tavirel-box-%1-%2"_s.arg(m_name).arg(++counter);
+}
+
+Box::~Box()
+{
+    close();
+}
+
+void Box::open()
+{
+    if (!QFile::exists(m_path)) {
+        // Create the file owner-only before SQLite opens it; its journals inherit the mode.
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw std::runtime_error("cannot create " + m_path.toStdString());
+        ::close(fd);
+    }
+    QFile::setPermissions(m_path, kOwnerOnly);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(m_path);
+    if (!db.open())
+        throwSql(u"open "_s + m_path, db.lastError());
+    QSqlQuery query(db);
+    for (const QString &statement :
+         {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=NORMAL"_s,
+          u"CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY, value BLOB NOT NULL)"_s}) {
+        if (!query.exec(statement))
+            throwSql(m_path, query.lastError());
+    }
+    if (!query.exec(u"SELECT key, value FROM entries"_s))
+        throwSql(m_path, query.lastError());
+    QHash<QString, QVariant> values;
+    while (query.next())
+        values.insert(query.value(0).toString(), decode(query.value(1).toByteArray()));
+    if (query.lastError().isValid())
+        throwSql(m_path, query.lastError());
+    m_values = std::move(values);
+}
+
+void Box::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+QVariant Box::get(const QString &key, const QVariant &defaultValue) const
+{
+    return m_values.value(key, defaultValue);
+}
+
+void Box::put(const QString &key, const QVariant &value)
+{
+    const QByteArray bytes = encode(value);
+    m_values.insert(key, value);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(u"INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)"_s);
+    query.addBindValue(key);
+    query.addBindValue(bytes);
+    if (!query.exec())
+        qCCritical(lcTavirel) << "store: cannot write" << m_name << key << query.lastError().text();
+}
+
+void Box::remove(const QString &key)
+{
+    m_values.remove(key);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(u"DELETE FROM entries WHERE key = ?"_s);
+    query.addBindValue(key);
+    if (!query.exec())
+        qCCritical(lcTavirel) << "store: cannot remove" << m_name << key << query.lastError().text();
+}
+
+void Box::clear()
+{
+    m_values.clear();
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(u"DELETE FROM entries"_s))
+        qCCritical(lcTavirel) << "store: cannot clear" << m_name << query.lastError().text();
+}
+
+LocalStore &LocalStore::instance()
+{
+    static LocalStore store;
+    return store;
+}
+
+void LocalStore::init(const QString &directory)
+{
+    if (directory.isEmpty())
+        throw std::runtime_error("no application data directory");
+    QDir dir(directory);
+    if (!dir.exists()) {
+        if (!dir.mkpath(u"."_s))
+            throw std::runtime_error("cannot create the data directory " + directory.toStdString());
+        QFile::setPermissions(directory, kOwnerOnly | QFileDevice::ExeOwner);
+    }
+    m_directory = dir.absolutePath();
+}
+
+void LocalStore::registerAdapter(std::unique_ptr<TypeAdapter> adapter)
+{
+    const int id = adapter->typeId();
+    Q_ASSERT(id >= 0 && id <= 255);
+    m_adapters[id] = std::move(adapter);
+}
+
+const TypeAdapter *LocalStore::adapterForTypeId(int typeId) const
+{
+    const auto it = m_adapters.find(typeId);
+    return it == m_adapters.end() ? nullptr : it->second.get();
+}
+
+const TypeAdapter *LocalStore::adapterFor(QMetaType type) const
+{
+    for (const auto &[id, adapter] : m_adapters) {
+        if (adapter->metaType() == type)
+            return adapter.get();
+    }
+    return nullptr;
+}
+
+Box *LocalStore::openBox(const QString &name)
+{
+    if (auto it = m_boxes.find(name); it != m_boxes.end())
+        return it->second.get();
+    if (m_directory.isEmpty())
+        throw std::runtime_error("the store is not initialised");
+    const QString path = m_directory + u'/' + name + u".sqlite"_s;
+    std::unique_ptr<Box> box(new Box(name, path));
+    try {
+        box->open();
+    } catch (const std::exception &error) {
+        // An unreadable file must not keep the application from starting: keep it for
+        // inspection under another name and start this box afresh.
+        box->close();
+        const QString aside =
+            path + u".unreadable-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd'T'HHmmss"_s);
+        QFile::rename(path, aside);
+        if (QFile::exists(path + u"-wal"_s))
+            QFile::rename(path + u"-wal"_s, aside + u"-wal"_s);
+        QFile::remove(path + u"-shm"_s);
+        qCCritical(lcTavirel).noquote() << "store: box" << name << "could not be read (" << error.what()
+                                        << "); moved it to" << aside << "and started it empty";
+        box.reset(new Box(name, path));
+        box->open();
+    }
+    return m_boxes.emplace(name, std::move(box)).first->second.get();
+}
+
+void LocalStore::reset()
+{
+    m_boxes.clear();
+    m_adapters.clear();
+    m_directory.clear();
+}

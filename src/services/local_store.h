@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+
+// A small persistent key-value store: named boxes in one directory, each box one SQLite file of
+// (key, encoded value) rows. Every box keeps its values in memory, so reads are synchronous and a
+// write is visible to the next read at once; writes go through to the file immediately.
+//
+// Values are encoded with a tagged format of our own: null, boolean, integer, real, text, and
+// records written by adapters registered under a numeric type id (records may nest).
+
+class BinaryWriter
+{
+public:
+    void writeByte(quint8 byte) { m_bytes.append(char(byte)); }
+    // Writes any storable value with its tag; records go through their registered adapter.
+    void write(const QVariant &value);
+    // A record field: its number, then its value.
+    void writeField(quint8 number, const QVariant &value)
+    {
+        writeByte(number);
+        write(value);
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    void writeRaw(const void *data, qsizetype size) { m_bytes.append(static_cast<const char *>(data), size); }
+    QByteArray m_bytes;
+};
+
+class BinaryReader
+{
+public:
+    explicit BinaryReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    quint8 readByte();
+    QVariant read();
+    // A record body: the field count, then each field number with its value.
+    QHash<int, QVariant> readFields();
+    qsizetype available() const { return m_bytes.size() - m_pos; }
+
+private:
+    QByteArrayView take(qsizetype size);
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// Writes and reads one record type. Two adapters are equal when they are of the same kind and
+// have the same type id.
+class TypeAdapter
+{
+public:
+    virtual ~TypeAdapter() = default;
+    virtual int typeId() const = 0;
+    virtual QMetaType metaType() const = 0;
+    virtual void write(BinaryWriter &writer, const QVariant &value) const = 0;
+    virtual QVariant read(BinaryReader &reader) const = 0;
+
+    bool operator==(const TypeAdapter &other) const
+    {
+        return typeid(*this) == typeid(other) && typeId() == other.typeId();
+    }
+};
+inline size_t qHash(const TypeAdapter &adapter, size_t seed = 0)
+{
+    return ::qHash(adapter.typeId(), seed);
+}
+
+// Adapter for a record type T: subclasses give the type id and map fields to and from T.
+template <typename T> class RecordAdapter : public TypeAdapter
+{
+public:
+    QMetaType metaType() const override { return QMetaType::fromType<T>(); }
+    void write(BinaryWriter &writer, const QVariant &value) const override
+    {
+        writeRecord(writer, value.value<T>());
+    }
+    QVariant read(BinaryReader &reader) const override
+    {
+        return QVariant::fromValue(readRecord(reader.readFields()));
+    }
+
+protected:
+    virtual void writeRecord(BinaryWriter &writer, const T &record) const = 0;
+    virtual T readRecord(const QHash<int, QVariant> &fields) const = 0;
+};
+
+class Box
+{
+public:
+    ~Box();
+    const QString &name() const { return m_name; }
+    const QString &filePath() const { return m_path; }
+
+    bool contains(const QString &key) const { return m_values.contains(key); }
+    QVariant get(const QString &key, const QVariant &defaultValue = {}) const;
+    QStringList keys() const { return m_values.keys(); }
+    void put(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+    void clear();
+
+private:
+    friend class LocalStore;
+    Box(QString name, QString path);
+    void open();
+    void close();
+
+    QString m_name;
+    QString m_path;
+    QString m_connection;
+    QHash<QString, QVariant> m_values;
+};
+
+class LocalStore
+{
+public:
+    static LocalStore &instance();
+
+    // Sets the directory for box files, creating it (owner-only) if needed. Throws on failure.
+    void init(const QString &directory);
+    const QString &directory() const { return m_directory; }
+
+    void registerAdapter(std::unique_ptr<TypeAdapter> adapter);
+    const TypeAdapter *adapterForTypeId(int typeId) const;
+    const TypeAdapter *adapterFor(QMetaType type) const;
+
+    // Opens (or returns the already open) box of that name. A box file that cannot be read is
+    // moved aside under a timestamped name and the box starts empty. Throws if even a fresh
+    // file cannot be opened.
+    Box *openBox(const QString &name);
+    // Closes every box and forgets the adapters (tests start from a clean slate with it).
+    void reset();
+
+private:
+    LocalStore() = default;
+    QString m_directory;
+    std::map<int, std::unique_ptr<TypeAdapter>> m_adapters;
+    std::map<QString, std::unique_ptr<Box>> m_boxes;
+};
