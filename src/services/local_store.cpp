@@ -236,8 +236,10 @@ void Box::clear()
 
 LocalStore &LocalStore::instance()
 {
-    static LocalStore store;
-    return store;
+    // Never destroyed: it lives as long as the process, and SQL connections must not be
+    // torn down after Qt's own globals are gone.
+    static LocalStore *store = new LocalStore;
+    return *store;
 }
 
 void LocalStore::init(const QString &directory)

@@ -1,0 +1,216 @@
+#include "fake_server.h"
+#include "services/api_client.h"
+#include "services/app_exception.h"
+#include "services/database_service.h"
+#include "test_util.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+namespace db = database_service;
+
+namespace {
+const QString kNoAnswer =
+    u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجددا امتحان نمایید"_s;
+const QString kBadStatus =
+    u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s;
+const QString kNoMessage = u"خطا در دریافت اطلاعات از سرور. لطفا با پشتیبانی درتماس باشید"_s;
+
+enum class Kind { Ok, FetchData, BadRequest, Unauthorised, UnProcessable, TypeError };
+} // namespace
+Q_DECLARE_METATYPE(Kind)
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    FakeServer *m_server = nullptr;
+
+    // Runs the request and reports which failure came out and its text.
+    std::pair<Kind, QString> outcome(QCoro::Task<ApiResponse> task)
+    {
+        try {
+            const ApiResponse response = waitForTask(std::move(task));
+            return {Kind::Ok, QString::fromUtf8(QJsonDocument(response.data.toObject()).toJson(QJsonDocument::Compact))};
+        } catch (const FetchDataException &e) {
+            return {Kind::FetchData, e.toString()};
+        } catch (const BadRequestException &e) {
+            return {Kind::BadRequest, e.toString()};
+        } catch (const UnauthorisedException &e) {
+            return {Kind::Unauthorised, e.toString()};
+        } catch (const UnProcessableEntityException &e) {
+            return {Kind::UnProcessable, e.toString()};
+        } catch (const TypeError &e) {
+            return {Kind::TypeError, QString::fromUtf8(e.what())};
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        await(setupApiClient());
+        await(db::checkDatabaseExists());
+    }
+
+    void init()
+    {
+        m_server = new FakeServer(this);
+        ApiClient::instance().setBaseUrl(m_server->baseUrl());
+        await(db::clearApp());
+    }
+    void cleanup() { delete m_server; }
+
+    void statusMapping_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("200 returned as it is") << 200 << QByteArray(R"({"x":1})") << Kind::Ok << u"{\"x\":1}"_s;
+        QTest::newRow("201 is a failure") << 201 << QByteArray("{}") << Kind::FetchData
+                                          << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("204") << 204 << QByteArray() << Kind::FetchData << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("404") << 404 << QByteArray("{}") << Kind::FetchData << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("500 with a page") << 500 << QByteArray("<html>oops</html>") << Kind::FetchData
+                                         << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("400 message") << 400 << QByteArray(R"({"message":"x"})") << Kind::BadRequest << u"x"_s;
+        QTest::newRow("400 empty object") << 400 << QByteArray("{}") << Kind::BadRequest << kNoMessage;
+        QTest::newRow("400 that is no object") << 400 << QByteArray("[1]") << Kind::TypeError << QString();
+        QTest::newRow("422 errors joined in the order sent")
+            << 422 << QByteArray(R"({"message":"m","errors":{"phone":["c"],"name":["a","b"]}})")
+            << Kind::UnProcessable << u"c\na\nb"_s;
+        QTest::newRow("422 errors win over message")
+            << 422 << QByteArray(R"({"errors":{"name":["a","b"],"phone":["c"]},"message":"m"})")
+            << Kind::UnProcessable << u"a\nb\nc"_s;
+        QTest::newRow("403") << 403 << QByteArray(R"({"message":"no"})") << Kind::Unauthorised << u"no"_s;
+        QTest::newRow("401 without message") << 401 << QByteArray("{}") << Kind::Unauthorised << kNoMessage;
+    }
+    void statusMapping()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(Kind, kind);
+        QFETCH(QString, text);
+        FakeReply reply;
+        reply.status = status;
+        reply.body = body;
+        reply.noBody = body.isEmpty();
+        m_server->on("GET", u"thing"_s, reply);
+
+        const auto [gotKind, gotText] = outcome(apiGet(u"thing"_s));
+        QCOMPARE(gotKind, kind);
+        if (kind != Kind::TypeError)
+            QCOMPARE(gotText, text);
+    }
+
+    void unauthorisedSignsOutLocally()
+    {
+        db::setUserToken(u"old"_s);
+        db::putLocaleUser(User{u"a"_s, u"b"_s, u"0912"_s, {}, {}, {}, {}});
+        db::addAppOpenCount();
+        m_server->on("GET", u"auth/user"_s, QJsonObject{{"message"_L1, u"Unauthenticated."_s}}, 401);
+
+        const auto [kind, text] = outcome(apiGet(u"auth/user"_s));
+        QCOMPARE(kind, Kind::Unauthorised);
+        QCOMPARE(text, u"Unauthenticated."_s);
+        QTRY_COMPARE(db::getUserToken(), QString());
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QCOMPARE(db::getAppOpenCount(), 0);
+    }
+
+    void unreachableHost()
+    {
+        QTcpServer probe; // find a port nobody listens on
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ApiClient::instance().setBaseUrl(QUrl(u"http://127.0.0.1:%1/api/"_s.arg(port)));
+        const auto [kind, text] = outcome(apiGet(u"config"_s));
+        QCOMPARE(kind, Kind::FetchData);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    void droppedConnectionIsNoAnswer()
+    {
+        FakeReply reply;
+        reply.dropConnection = true;
+        m_server->on("GET", u"config"_s, reply);
+        const auto [kind, text] = outcome(apiGet(u"config"_s));
+        QCOMPARE(kind, Kind::FetchData);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    void commonHeadersWithoutToken()
+    {
+        m_server->on("GET", u"config"_s, QJsonObject{});
+        await(apiGet(u"config"_s));
+        const RecordedRequest request = m_server->last();
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("Is-Mobile"), QByteArray("false"));
+        QCOMPARE(request.header("Default-Target-Platform"), QByteArray("linux"));
+        QCOMPARE(request.header("App-Version"), QByteArray("1.1.6+10-linux"));
+        QVERIFY(!request.hasHeader("Authorization"));
+    }
+
+    void tokenSources_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("stored token") << u"s1"_s << QString() << QByteArray("Bearer s1");
+        QTest::newRow("stored token wins over the given one") << u"s1"_s << u"g1"_s << QByteArray("Bearer s1");
+        QTest::newRow("given token when none is stored") << QString() << u"g1"_s << QByteArray("Bearer g1");
+    }
+    void tokenSources()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, given);
+        QFETCH(QByteArray, sent);
+        db::setUserToken(stored);
+        m_server->on("GET", u"auth/logout"_s, QJsonObject{});
+        await(apiGet(u"auth/logout"_s, {}, given.isEmpty() ? std::nullopt : std::optional(given)));
+        QCOMPARE(m_server->last().header("Authorization"), sent);
+    }
+
+    void verbsQueryAndBody()
+    {
+        m_server->on("GET", u"tests"_s, QJsonObject{});
+        m_server->on("POST", u"auth/login"_s, QJsonObject{});
+        m_server->on("PUT", u"tests/7"_s, QJsonObject{});
+        m_server->on("DELETE", u"cart/3"_s, QJsonObject{});
+
+        await(apiGet(u"tests"_s, {{u"state"_s, u"leitner"_s}, {u"page"_s, 2}, {u"q"_s, u"a&b=c ی"_s}, {u"all"_s, true}}));
+        QCOMPARE(m_server->last().method, QByteArray("GET"));
+        const QList<std::pair<QString, QString>> query{
+            {u"state"_s, u"leitner"_s}, {u"page"_s, u"2"_s}, {u"q"_s, u"a&b=c ی"_s}, {u"all"_s, u"true"_s}};
+        QCOMPARE(m_server->last().query, query);
+
+        await(apiPost(u"auth/login"_s, QJsonObject{{"username"_L1, u"0912"_s}}));
+        QCOMPARE(m_server->last().json(), (QJsonObject{{"username"_L1, u"0912"_s}}));
+        await(apiPut(u"tests/7"_s, QJsonObject{{"correct"_L1, true}}));
+        QCOMPARE(m_server->last().method, QByteArray("PUT"));
+        QCOMPARE(m_server->last().json().value("correct"_L1), QJsonValue(true));
+        await(apiDelete(u"cart/3"_s));
+        QCOMPARE(m_server->last().method, QByteArray("DELETE"));
+        QCOMPARE(m_server->last().path, u"cart/3"_s);
+    }
+
+    void pathIsNeverReadAsQuery()
+    {
+        m_server->on("GET", u"products/a?b"_s, QJsonObject{});
+        await(apiGet(u"products/a?b"_s));
+        QCOMPARE(m_server->last().path, u"products/a?b"_s);
+        QVERIFY(m_server->last().query.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"
