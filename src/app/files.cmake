@@ -1,0 +1,7 @@
+list(APPEND CORE_SOURCES
+    app/app_setup.h app/app_setup.cpp
+    app/design_scale.h app/design_scale.cpp
+    app/logging.h app/logging.cpp
+    app/theme.h app/theme.cpp
+    app/version.h app/version.cpp)
+list(APPEND CORE_QML app/App.qml)
