@@ -1,0 +1,254 @@
+#include "http_server.h"
+
+#include <QDateTime>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace service {
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+// Writes a body in chunked transfer encoding, one piece per event-loop turn (or per delay),
+// so that a reader sees the bytes arrive over time without a known length.
+void writeChunked(QPointer<QTcpSocket> socket, QByteArray body, int delayMs, qsizetype cutAt)
+{
+    static constexpr qsizetype chunkSize = 16 * 1024;
+    auto offset = std::make_shared<qsizetype>(0);
+    auto data = std::make_shared<QByteArray>(std::move(body));
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [socket, offset, data, delayMs, cutAt, step]() {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            *step = nullptr;
+            return;
+        }
+        if (cutAt >= 0 && *offset >= cutAt) {
+            socket->abort();
+            *step = nullptr;
+            return;
+        }
+        if (*offset >= data->size()) {
+            socket->write("0\r\n\r\n");
+            *step = nullptr;
+            return;
+        }
+        const qsizetype length = qMin(chunkSize, data->size() - *offset);
+        socket->write(QByteArray::number(length, 16) + "\r\n");
+        socket->write(data->constData() + *offset, length);
+        socket->write("\r\n");
+        *offset += length;
+        QTimer::singleShot(delayMs, socket, [step]() {
+            if (*step)
+                (*step)();
+        });
+    };
+    (*step)();
+}
+
+} // namespace
+
+HttpServer::HttpServer(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+}
+
+void HttpServer::route(const QByteArray &method, const QString &pattern, Handler handler)
+{
+    m_routes.append(Route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts),
+                          std::move(handler)});
+}
+
+Response HttpServer::dispatch(const Request &request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    bool pathKnown = false;
+    for (const Route &route : std::as_const(m_routes)) {
+        if (route.segments.size() != segments.size())
+            continue;
+        QHash<QString, QString> params;
+        bool match = true;
+        for (qsizetype i = 0; i < segments.size() && match; ++i) {
+            const QString &part = route.segments.at(i);
+            if (part.startsWith(QLatin1Char('<')) && part.endsWith(QLatin1Char('>')))
+                params.insert(part.mid(1, part.size() - 2), segments.at(i));
+            else
+                match = part == segments.at(i);
+        }
+        if (!match)
+            continue;
+        pathKnown = true;
+        const bool methodMatches = route.method == request.method
+            || (route.method == "GET" && request.method == "HEAD");
+        if (!methodMatches)
+            continue;
+        Request routed = request;
+        routed.params = params;
+        try {
+            return route.handler(routed);
+        } catch (const ApiError &error) {
+            return Response::json(error.body(), error.status());
+        } catch (const std::exception &error) {
+            QTextStream(stderr) << "internal error on " << request.path << ": " << error.what() << "\n";
+            return Response::json(QJsonObject{{u"message"_s, u"خطای داخلی سرویس"_s}}, 500);
+        }
+    }
+    if (pathKnown)
+        return Response::json(QJsonObject{{u"message"_s, u"این روش درخواست پشتیبانی نمی شود"_s}}, 405);
+    return Response::json(QJsonObject{{u"message"_s, u"مسیر درخواستی یافت نشد"_s}}, 404);
+}
+
+bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
+{
+    QElapsedTimer timer;
+    timer.start();
+
+    Request request;
+    request.method = methodName(httpRequest.method());
+    request.path = httpRequest.url().path(QUrl::FullyDecoded);
+    while (request.path.startsWith(QLatin1Char('/')))
+        request.path.remove(0, 1);
+    while (request.path.endsWith(QLatin1Char('/')))
+        request.path.chop(1);
+    request.query = httpRequest.query();
+    for (const auto &[name, value] : httpRequest.headers())
+        request.headers.insert(name.toLower(), value);
+    request.rawBody = httpRequest.body();
+    const QByteArray host = request.headers.value("host");
+    request.hostUrl = u"http://"_s
+        + (host.isEmpty() ? u"127.0.0.1:%1"_s.arg(socket->localPort()) : QString::fromLatin1(host));
+
+    const bool closeAfter = request.headers.value("connection").toLower() == "close";
+    QPointer<QTcpSocket> target(socket);
+
+    Fault fault;
+    fault.remaining = 0;
+    if (m_faultExempt.isEmpty() || !request.path.startsWith(m_faultExempt)) {
+        if (auto planned = m_faults.take(request.method, request.path))
+            fault = *planned;
+    }
+
+    Response response = dispatch(request);
+    if (request.method == "HEAD")
+        response.chunked = false;
+    if (fault.status > 0) {
+        response = Response::json(
+            QJsonObject{{u"message"_s, u"خطای شبیه سازی شده سرویس (%1)"_s.arg(fault.status)}},
+            fault.status);
+    }
+    if (fault.malformed) {
+        response.contentType = "application/json; charset=utf-8";
+        response.body = "{\"data\": [{\"id\": 1, \"title\": ";
+    }
+
+    const char *note = fault.cut ? " [cut]" : fault.delayMs > 0 ? " [delayed]" : "";
+    logLine(request, response.status, timer, note);
+
+    if (fault.delayMs > 0) {
+        QTimer::singleShot(fault.delayMs, this, [this, target, response, fault, closeAfter]() {
+            send(target, response, fault, closeAfter);
+        });
+    } else {
+        send(target, response, fault, closeAfter);
+    }
+    return true;
+}
+
+void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, const Fault &fault,
+                      bool closeAfter)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + reasonPhrase(response.status) + "\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    head += "Cache-Control: no-store\r\n";
+    head += "X-Tavirel-Service: local-demo\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    if (closeAfter)
+        head += "Connection: close\r\n";
+    if (response.chunked) {
+        head += "Transfer-Encoding: chunked\r\n\r\n";
+        socket->write(head);
+        writeChunked(socket, response.body, response.chunkDelayMs,
+                     fault.cut ? response.body.size() / 2 : -1);
+        return;
+    }
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    socket->write(head);
+    if (fault.cut) {
+        socket->write(response.body.left(response.body.size() / 2));
+        socket->flush();
+        QTimer::singleShot(0, socket, [socket]() {
+            if (socket)
+                socket->abort();
+        });
+        return;
+    }
+    socket->write(response.body);
+    if (closeAfter)
+        socket->disconnectFromHost();
+}
+
+void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Q_UNUSED(request);
+    Fault none;
+    send(QPointer<QTcpSocket>(socket),
+         Response::json(QJsonObject{{u"message"_s, u"مسیر درخواستی یافت نشد"_s}}, 404), none, false);
+}
+
+void HttpServer::logLine(const Request &request, int status, const QElapsedTimer &timer, const char *note)
+{
+    if (!m_log)
+        return;
+    // Only the method, path and query are logged: bodies can carry passwords and codes.
+    QString target = u"/"_s + request.path;
+    if (!request.query.isEmpty())
+        target += u"?"_s + request.query.toString(QUrl::FullyDecoded);
+    QTextStream out(stdout);
+    out << QDateTime::currentDateTime().toString(u"HH:mm:ss.zzz"_s) << ' '
+        << QString::fromLatin1(request.method) << ' ' << target << " -> " << status << ' '
+        << QString::number(double(timer.nsecsElapsed()) / 1e6, 'f', 2) << " ms" << note << '\n';
+    out.flush();
+}
+
+} // namespace service

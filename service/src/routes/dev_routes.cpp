@@ -1,0 +1,128 @@
+// Test control, registered only with --dev: the clock, a reset, fault injection, staff
+// answers and the last recovery code. The client never calls these.
+#include "http_server.h"
+#include "json_views.h"
+#include "routes.h"
+#include "service_context.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace service {
+
+namespace {
+
+QJsonObject clockJson(ServiceContext &context)
+{
+    return QJsonObject{{u"now"_s, context.clock().now().toString(Qt::ISODateWithMs)},
+                       {u"today"_s, context.todayKey()},
+                       {u"frozen"_s, context.clock().isFrozen()}};
+}
+
+} // namespace
+
+void registerDevRoutes(HttpServer &server, ServiceContext &context)
+{
+    server.route("GET", u"api/dev/clock"_s, [&context](const Request &) {
+        return Response::json(clockJson(context));
+    });
+
+    // {"now": ISO-8601} freezes the clock there; {"advanceHours": n} or {"advanceDays": n}
+    // moves it on; {"system": true} returns to the system clock.
+    server.route("POST", u"api/dev/clock"_s, [&context](const Request &request) {
+        const QJsonObject &body = request.json();
+        if (body.value(u"system"_s).toBool()) {
+            context.clock().followSystem();
+        } else if (body.contains(u"now"_s)) {
+            const QDateTime instant = QDateTime::fromString(body.value(u"now"_s).toString(), Qt::ISODateWithMs);
+            if (!instant.isValid())
+                throw ApiError::invalid(u"now"_s, u"زمان معتبر نیست"_s);
+            context.clock().freezeAt(instant);
+        }
+        const double hours = body.value(u"advanceHours"_s).toDouble() + 24.0 * body.value(u"advanceDays"_s).toDouble();
+        if (hours != 0.0)
+            context.clock().advanceSecs(qint64(hours * 3600.0));
+        return Response::json(clockJson(context));
+    });
+
+    server.route("POST", u"api/dev/reset"_s, [&context, &server](const Request &) {
+        server.faults().clear();
+        context.resetData();
+        return Response::json(QJsonObject{{u"message"_s, u"داده ها به حالت اولیه برگشت"_s}});
+    });
+
+    server.route("POST", u"api/dev/faults"_s, [&server](const Request &request) {
+        const QJsonObject &body = request.json();
+        Fault fault;
+        fault.path = body.value(u"path"_s).toString();
+        while (fault.path.startsWith(u'/'))
+            fault.path.remove(0, 1);
+        if (fault.path.isEmpty())
+            throw ApiError::invalid(u"path"_s, u"مسیر را مشخص کنید"_s);
+        fault.method = body.value(u"method"_s).toString().toUpper().toLatin1();
+        fault.remaining = qMax(1, body.value(u"count"_s).toInt(1));
+        fault.status = body.value(u"status"_s).toInt(0);
+        fault.delayMs = qMax(0, body.value(u"delayMs"_s).toInt(0));
+        fault.cut = body.value(u"cut"_s).toBool();
+        fault.malformed = body.value(u"malformed"_s).toBool();
+        server.faults().add(fault);
+        return Response::json(QJsonObject{{u"pending"_s, server.faults().pending()}});
+    });
+
+    server.route("DELETE", u"api/dev/faults"_s, [&server](const Request &) {
+        server.faults().clear();
+        return Response::json(QJsonObject{{u"pending"_s, 0}});
+    });
+
+    server.route("POST", u"api/dev/tickets/<id>/reply"_s, [&context](const Request &request) {
+        const qint64 ticketId = request.param(u"id"_s).toLongLong();
+        if (context.db().scalar(u"SELECT COUNT(*) FROM tickets WHERE id = ?"_s, {ticketId}).toInt() == 0)
+            throw ApiError::notFound(u"درخواست پشتیبانی یافت نشد"_s);
+        QString message = request.json().value(u"message"_s).toString();
+        if (message.isEmpty())
+            message = u"<p>سلام، درخواست شما بررسی شد. در صورت نیاز به راهنمایی بیشتر در همین گفتگو بنویسید.</p>"_s;
+        const QString status = request.json().value(u"status"_s).toString();
+        QJsonObject reply = context.postStaffReply(ticketId, message);
+        if (status == u"completed"_s)
+            context.db().exec(u"UPDATE tickets SET status = 'completed' WHERE id = ?"_s, {ticketId});
+        return Response::json(QJsonObject{{u"data"_s, reply}});
+    });
+
+    server.route("GET", u"api/dev/recovery-code"_s, [&context](const Request &) {
+        if (context.lastRecoveryCode.isEmpty())
+            throw ApiError::notFound(u"هنوز کدی صادر نشده است"_s);
+        return Response::json(QJsonObject{{u"code"_s, context.lastRecoveryCode}, {u"username"_s, context.lastRecoveryUser}});
+    });
+
+    // {"buildNumber", "obsoleteNumber", "autoReplyMs"}: what the configuration answers and
+    // how soon the automatic support answer comes.
+    server.route("POST", u"api/dev/config"_s, [&context](const Request &request) {
+        const QJsonObject &body = request.json();
+        if (body.value(u"buildNumber"_s).isDouble())
+            context.buildNumber = body.value(u"buildNumber"_s).toInt();
+        if (body.value(u"obsoleteNumber"_s).isDouble())
+            context.obsoleteNumber = body.value(u"obsoleteNumber"_s).toInt();
+        if (body.value(u"autoReplyMs"_s).isDouble())
+            context.setAutoReplyMs(body.value(u"autoReplyMs"_s).toInt());
+        return Response::json(QJsonObject{{u"buildNumber"_s, context.buildNumber},
+                                          {u"obsoleteNumber"_s, context.obsoleteNumber},
+                                          {u"autoReplyMs"_s, context.autoReplyMs()}});
+    });
+
+    // {"username", "productSlug"}: gives a user a product as if bought (a collection with its lessons).
+    server.route("POST", u"api/dev/grant"_s, [&context](const Request &request) {
+        const QJsonObject &body = request.json();
+        const qint64 userId = context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s,
+                                                  {body.value(u"username"_s).toString()}).toLongLong();
+        const ProductRow *product = context.catalogue().productSlug(body.value(u"productSlug"_s).toString());
+        if (userId <= 0 || !product)
+            throw ApiError::notFound();
+        context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s, {userId, product->id});
+        for (int child : product->children)
+            context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s, {userId, child});
+        return Response::json(QJsonObject{{u"message"_s, u"محصول به کاربر داده شد"_s}});
+    });
+}
+
+} // namespace service
