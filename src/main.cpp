@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
@@ -12,6 +13,22 @@
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// For the start-up benchmark: says when the first frame is on screen.
+void reportFirstFrame(QQmlApplicationEngine &engine)
+{
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0))) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                std::printf("first-frame\n");
+                std::fflush(stdout);
+            },
+            Qt::SingleShotConnection);
+    }
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,5 +63,7 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
+    if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))
+        reportFirstFrame(engine);
     return app.exec();
 }

@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+ApplicationWindow {
+    width: 1100
+    height: 760
+    visible: true
+    title: "bare"
+    Label {
+        anchors.centerIn: parent
+        text: "Hello"
+    }
+}
