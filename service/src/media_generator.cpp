@@ -64,12 +64,11 @@ QByteArray renderPdf(const QString &title, const QStringList &paragraphs, const 
         option.setAlignment(Qt::AlignRight);
         document.setDefaultTextOption(option);
 
-        QString html = u"<div dir=\"rtl\" style=\"text-align: right\">"_s;
-        html += u"<h2>"_s + escape(title) + u"</h2>"_s;
-        html += u"<p style=\"color: #8a5a00\">این فایل را سرویس محلی نمایشی تاویرل ساخته است و محتوای آن نمونه است.</p>"_s;
+        // Qt's rich text aligns by block, so every block says it is right-to-left.
+        QString html = u"<h2 dir=\"rtl\" align=\"right\">"_s + escape(title) + u"</h2>"_s;
+        html += u"<p dir=\"rtl\" align=\"right\" style=\"color: #8a5a00\">این فایل را سرویس محلی نمایشی تاویرل ساخته است و محتوای آن نمونه است.</p>"_s;
         for (const QString &paragraph : paragraphs)
-            html += u"<p style=\"line-height: 160%\">"_s + escape(paragraph) + u"</p>"_s;
-        html += u"</div>"_s;
+            html += u"<p dir=\"rtl\" align=\"right\" style=\"line-height: 160%\">"_s + escape(paragraph) + u"</p>"_s;
         document.setHtml(html);
         document.setPageSize(QSizeF(writer.width(), writer.height()));
         document.print(&writer);

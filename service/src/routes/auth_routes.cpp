@@ -298,7 +298,7 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
             QJsonArray lessons;
             int checkedCount = 0;
             for (int id : catalogue.productOrder) {
-                const ProductRow &product = catalogue.products[id];
+                const ProductRow &product = *catalogue.product(id);
                 if (product.categoryId != category.id || product.isCollection() || product.tests == 0
                     || !viewer.owns(id))
                     continue;

@@ -78,7 +78,7 @@ void registerCatalogueRoutes(HttpServer &server, ServiceContext &context)
         const Catalogue &catalogue = context.catalogue();
         QList<const ProductRow *> matches;
         for (int id : catalogue.productOrder) {
-            const ProductRow &product = catalogue.products[id];
+            const ProductRow &product = *catalogue.product(id);
             if (category > 0 && product.categoryId != category)
                 continue;
             if (state == u"shop"_s) {

@@ -51,7 +51,7 @@ void registerFavoriteRoutes(HttpServer &server, ServiceContext &context)
         if (type == u"test"_s) {
             QList<const ProductRow *> products;
             for (int id : catalogue.productOrder) {
-                const ProductRow &product = catalogue.products[id];
+                const ProductRow &product = *catalogue.product(id);
                 if (product.isCollection() || (category > 0 && product.categoryId != category))
                     continue;
                 if (viewer.favoriteCount(id) > 0)

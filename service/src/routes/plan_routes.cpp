@@ -64,7 +64,7 @@ void registerPlanRoutes(HttpServer &server, ServiceContext &context)
         input.repetitions = groups;
         for (const CategoryRow &category : catalogue.categories) {
             for (int id : catalogue.productOrder) {
-                const ProductRow &product = catalogue.products[id];
+                const ProductRow &product = *catalogue.product(id);
                 if (product.categoryId == category.id && !product.isCollection() && product.tests > 0
                     && viewer.owns(id) && !excludes.contains(id))
                     input.lessons.append(id);
