@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavirel
+
+// The plain app bar: an optional back arrow at the start, the title in white bold (not
+// centred), then the actions given as children.
+ToolBar {
+    id: root
+
+    property string title
+    property int size: 18
+    property color backgroundColor: Theme.dark ? "#0F4C75" : "#1157FA"
+    // Shows the back arrow, which emits backTapped().
+    property bool showBack: false
+    default property alias actions: actionRow.data
+
+    signal backTapped
+
+    implicitHeight: 56
+    Material.foreground: "white"
+    Material.theme: Material.Dark
+    background: Rectangle {
+        color: root.backgroundColor
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolButton {
+            objectName: "backButton"
+            visible: root.showBack
+            Layout.leftMargin: 4
+            contentItem: MaterialIcon {
+                // The arrow points towards the start of the line.
+                text: root.LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"
+                color: "white"
+            }
+            onClicked: root.backTapped()
+        }
+        BoldText {
+            Layout.fillWidth: true
+            Layout.leftMargin: root.showBack ? 4 : 16
+            Layout.rightMargin: 8
+            text: root.title
+            size: root.size
+            color: "white"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+        }
+        Row {
+            id: actionRow
+
+            Layout.rightMargin: 4
+        }
+    }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavirel
+
+// Shows the newest confirmation dialog that Dialogs holds: the title, then the negative and
+// the positive option. Tapping outside or Escape dismisses it without a value.
+Dialog {
+    id: root
+
+    readonly property ConfirmDialogRequest request: Dialogs.current
+
+    parent: Overlay.overlay
+    z: 10
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 420)
+    padding: 24
+    bottomPadding: 8
+
+    Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+    background: Rectangle {
+        color: Theme.dialog
+        radius: Theme.dialogRadius
+        border.width: Theme.dark ? 1 : 0
+        border.color: Theme.divider
+    }
+
+    contentItem: PrimaryText {
+        objectName: "dialogTitle"
+        text: root.request ? root.request.title : ""
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    footer: Item {
+        implicitHeight: actions.implicitHeight + 8
+
+        // At the end of the line, in reading order: the negative option, then the positive.
+        Row {
+            id: actions
+
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            spacing: 8
+
+            Button {
+                objectName: "negativeButton"
+                flat: true
+                contentItem: SecondaryText {
+                    text: root.request ? root.request.negativeText : ""
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                onClicked: if (root.request)
+                    root.request.reject()
+            }
+            Button {
+                objectName: "positiveButton"
+                flat: true
+                contentItem: SecondaryText {
+                    text: root.request ? root.request.positiveText : ""
+                    color: Theme.primary
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                onClicked: if (root.request)
+                    root.request.accept()
+            }
+        }
+    }
+
+    function sync() {
+        if (request)
+            open();
+        else
+            close();
+    }
+
+    onRequestChanged: sync()
+    Component.onCompleted: sync()
+    // Closed by the popup itself (outside tap, Escape) while a request is still open.
+    onClosed: if (request)
+        request.dismiss()
+}

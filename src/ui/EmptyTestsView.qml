@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavirel
+
+// The practice lists' empty state, pointing to the shop. The shop button emits shopTapped();
+// the screen that shows this view goes to "/shop".
+Item {
+    id: root
+
+    signal shopTapped
+
+    implicitWidth: column.implicitWidth + 48
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 0
+
+        BoldText {
+            Layout.fillWidth: true
+            size: 14
+            text: "محتوایی یافت نشد!"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        PrimaryText {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            size: 14
+            text: "برای دریافت تست های بیشتر می توانید به بخش فروشگاه اپلیکیشن مراجعه نمایید"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Button {
+            objectName: "shopButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            highlighted: true
+            Material.accent: Theme.primary
+            Material.foreground: "white"
+            font: Typography.primaryTypographyStyle(14)
+            text: "فروشگاه"
+            onClicked: root.shopTapped()
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavirel
+
+// The busy cover: half-transparent black over the whole window with a card in the middle,
+// shown while any LoadingOverlay is shown. Being modal, it takes every click and key.
+Popup {
+    id: root
+
+    parent: Overlay.overlay
+    z: 20
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    padding: 24
+
+    Overlay.modal: Rectangle {
+        objectName: "loadingCover"
+        color: "#80000000"
+    }
+    background: Rectangle {
+        color: Theme.card
+        radius: Theme.cardRadius
+    }
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 48
+            Layout.preferredHeight: 48
+            running: root.visible
+            Material.accent: Theme.primary
+        }
+        PrimaryText {
+            Layout.alignment: Qt.AlignHCenter
+            text: LoadingCover.message
+        }
+    }
+
+    function sync() {
+        if (LoadingCover.active)
+            open();
+        else
+            close();
+    }
+
+    Component.onCompleted: sync()
+
+    Connections {
+        target: LoadingCover
+        function onActiveChanged() {
+            root.sync();
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// While active, paints its children in baseColor with a band of highlightColor sweeping across
+// them, the usual stand-in for content that is still loading; only the children's shapes are
+// used. While not active, the children show as they are.
+Item {
+    id: root
+
+    property color baseColor: "#E0E0E0"
+    property color highlightColor: "#F5F5F5"
+    property bool active: true
+    property int period: 1500
+    default property alias content: shapes.data
+
+    implicitWidth: shapes.childrenRect.width
+    implicitHeight: shapes.childrenRect.height
+
+    Item {
+        id: shapes
+
+        anchors.fill: parent
+        visible: !root.active
+    }
+
+    LinearGradient {
+        id: sweep
+
+        property real phase: 0
+
+        anchors.fill: parent
+        visible: root.active
+        source: shapes
+        start: Qt.point((phase - 0.5) * width, 0)
+        end: Qt.point((phase + 0.1) * width, 0)
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: root.baseColor
+            }
+            GradientStop {
+                position: 0.5
+                color: root.highlightColor
+            }
+            GradientStop {
+                position: 1
+                color: root.baseColor
+            }
+        }
+
+        // The band travels in reading direction.
+        NumberAnimation on phase {
+            from: root.LayoutMirroring.enabled ? 1.4 : 0
+            to: root.LayoutMirroring.enabled ? 0 : 1.4
+            duration: root.period
+            loops: Animation.Infinite
+            running: root.active && root.visible
+        }
+    }
+}

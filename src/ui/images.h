@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Where an image path used by screens and the service points to.
+class ImageSources : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl placeholder READ placeholder CONSTANT)
+
+public:
+    enum Kind { Placeholder, Network, Asset };
+    Q_ENUM(Kind)
+
+    static ImageSources &instance();
+    static ImageSources *create(QQmlEngine *, QJSEngine *);
+
+    // Empty: the placeholder; starting with "http": the network; anything else: an asset.
+    Q_INVOKABLE static Kind kind(const QString &path);
+    // The URL to load: the network address, or the asset in our resources. Assets are named as
+    // "assets/images/<name>.<ext>"; our artwork is drawn as SVG, which takes the place of any
+    // raster file of the same name. Empty for the placeholder kind.
+    Q_INVOKABLE static QUrl resolve(const QString &path);
+    static QUrl placeholder();
+
+private:
+    explicit ImageSources(QObject *parent = nullptr) : QObject(parent) {}
+};
+
+// Network images go through a disk cache in the user's cache folder and are taken from it
+// without asking the server again while it holds them.
+class CachingNetworkAccessManagerFactory : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *parent) override;
+    static QString cacheDirectory();
+};
+
+namespace image {
+// Gives the engine the caching network access; call before loading any QML.
+void installImageCache(QQmlEngine &engine);
+} // namespace image
