@@ -36,22 +36,8 @@ ApplicationWindow {
         value: window.height
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
-
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "به تاویرل خوش آمدید"
-            font.pixelSize: 28
-            font.weight: Font.Bold
-            color: Theme.titleText
-        }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "تمرین آزمون وکالت با جعبهٔ لایتنر، برنامهٔ مطالعه و فروشگاه بسته‌ها"
-            font.pixelSize: 16
-            color: Theme.bodyText
-        }
+    Navigator {
+        id: navigator
+        anchors.fill: parent
     }
 }

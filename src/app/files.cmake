@@ -1,4 +1,5 @@
 list(APPEND CORE_SOURCES
+    app/app_info.h app/app_info.cpp
     app/app_setup.h app/app_setup.cpp
     app/design_scale.h app/design_scale.cpp
     app/logging.h app/logging.cpp

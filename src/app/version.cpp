@@ -1,7 +1,7 @@
 #include "app/version.h"
 
 #include "services/platform.h"
-#include "services/server_config.h"
+#include "modules/config/app_config.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +12,7 @@ QString getGlobalCurrentAppVersion()
 
 QString getAppLink()
 {
-    if (const auto &url = ServerConfig::instance().apkUrl(); url && !url->isEmpty())
+    if (const auto &url = app_config::app().apkUrl; url && !url->isEmpty())
         return *url;
     return QStringLiteral(TAVIREL_DOWNLOAD_PAGE);
 }

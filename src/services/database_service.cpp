@@ -3,7 +3,7 @@
 #include "modules/account/user_adapters.h"
 #include "services/app_exception.h"
 #include "services/local_store.h"
-#include "services/server_config.h"
+#include "modules/config/app_config.h"
 
 #include <QStandardPaths>
 
@@ -81,7 +81,7 @@ QString getAlgorithmType()
 
 Algorithm getAlgorithm()
 {
-    return getUserSettings().algorithm.value_or(ServerConfig::instance().algorithm());
+    return getUserSettings().algorithm.value_or(app_config::app().algorithm);
 }
 
 int getTestTimer()

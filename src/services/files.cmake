@@ -3,10 +3,12 @@ list(APPEND CORE_SOURCES
     services/api_interceptor.h services/api_interceptor.cpp
     services/app_exception.h services/app_exception.cpp
     services/database_service.h services/database_service.cpp
+    services/desktop_opener.h services/desktop_opener.cpp
     services/event_bus.h services/event_bus.cpp
     services/json_read.h services/json_read.cpp
     services/local_store.h services/local_store.cpp
     services/platform.h services/platform.cpp
     services/record_util.h
-    services/server_config.h services/server_config.cpp
+    services/scheduler.h services/scheduler.cpp
+    services/server_config.h
     services/task_wait.h)

@@ -1,7 +1,7 @@
 #include "app/design_scale.h"
 #include "app/version.h"
 #include "services/event_bus.h"
-#include "services/server_config.h"
+#include "modules/config/app_config.h"
 
 #include <QTest>
 
@@ -17,9 +17,11 @@ private slots:
         QCOMPARE(getGlobalCurrentAppVersion(), u"1.1.6+10-linux"_s);
         const QString defaultPage = getAppLink(); // the build's download page
         QVERIFY(defaultPage.startsWith(u"http"_s));
-        ServerConfig::instance().setApkUrl(u"https://example.com/new"_s);
+        AppConfig config;
+        config.apkUrl = u"https://example.com/new"_s;
+        app_config::setApp(config);
         QCOMPARE(getAppLink(), u"https://example.com/new"_s);
-        ServerConfig::instance().setApkUrl(std::nullopt);
+        app_config::setApp(AppConfig::initial());
         QCOMPARE(getAppLink(), defaultPage);
     }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Where a location leads once the guard and the redirect routes have had their say.
+struct ResolvedRoute
+{
+    Q_GADGET
+    Q_PROPERTY(QString location MEMBER location)
+    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString screen MEMBER screen)
+    Q_PROPERTY(QString screenUrl MEMBER screenUrl)
+    Q_PROPERTY(QVariantMap arguments MEMBER arguments)
+    Q_PROPERTY(QString error MEMBER error)
+    Q_PROPERTY(bool isHome READ isHome)
+
+public:
+    QString location;      // the final location, path and query
+    QString path;          // its path
+    QString name;          // the route's name; empty for unnamed routes
+    QString screen;        // the screen type, e.g. "LoginScreen"; "ErrorScreen" when nothing matched
+    QString screenUrl;     // the QML file that shows it
+    QVariantMap arguments; // path parameters and the route's query parameters, all text
+    QString error;         // the routing error, for ErrorScreen
+
+    bool isHome() const { return screen == QStringLiteral("HomeScreen"); }
+    bool operator==(const ResolvedRoute &) const = default;
+};
+
+// Maps locations to screens, guarded by one redirect rule, and tells the navigator what to show.
+// Screens navigate by location or by route name; the QML navigator turns the signals into pages.
+class Router : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
+
+public:
+    static Router &instance();
+    static Router *create(QQmlEngine *, QJSEngine *);
+
+    static QString initialLocation() { return QStringLiteral("/splash"); }
+
+    // The guard alone: where a path must go instead, or nothing to keep it.
+    static std::optional<QString> guard(const QString &path);
+    // Runs the guard and the redirect routes until the location is stable, then matches it.
+    Q_INVOKABLE static ResolvedRoute resolve(const QString &location);
+    // The location of a named route, or empty when there is no such route.
+    Q_INVOKABLE static QString locationOf(const QString &name, const QVariantMap &params = {},
+                                          const QVariantMap &query = {});
+    // Whether a path is one that needs a signed-in user.
+    static bool isGuarded(const QString &path);
+
+    Q_INVOKABLE void go(const QString &location);
+    Q_INVOKABLE void push(const QString &location);
+    Q_INVOKABLE void pushNamed(const QString &name, const QVariantMap &params = {}, const QVariantMap &query = {});
+    // The system back action; the navigator lets the shown screen intercept it first.
+    Q_INVOKABLE void back();
+
+signals:
+    void goRequested(const ResolvedRoute &route);
+    void pushRequested(const ResolvedRoute &route);
+    void backRequested();
+
+private:
+    explicit Router(QObject *parent = nullptr) : QObject(parent) {}
+};

@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavirel
+
+// The configuration's intro slides, shown once per store lifetime.
+Page {
+    id: page
+
+    property var route
+
+    background: Rectangle { color: "white" }
+
+    IntroController { id: controller }
+    Component.onCompleted: Qt.callLater(controller.shown) // after the first frame
+
+    SwipeView {
+        id: slides
+        anchors.fill: parent
+        focus: true
+        Keys.onReturnPressed: nextButton.clicked()
+
+        Repeater {
+            model: controller.slides
+            delegate: Flickable {
+                required property var modelData
+                contentHeight: Math.max(height, column.implicitHeight + 120)
+                clip: true
+                Column {
+                    id: column
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(parent.width - 32, 700)
+                    Item { width: 1; height: 40 }
+                    Image {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(DesignScale.h(500), parent.width)
+                        height: Math.min(DesignScale.h(500) * 0.7, page.height * 0.5)
+                        source: Assets.url(modelData.imagePath)
+                        sourceSize.width: 1000
+                        fillMode: Image.PreserveAspectFit
+                    }
+                    Item { width: 1; height: 48 }
+                    Label {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: modelData.title
+                        font.weight: Font.Bold
+                        font.pixelSize: DesignScale.sp(16)
+                        color: "black"
+                    }
+                    Item { width: 1; height: 16 }
+                    Label {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: modelData.subtitle
+                        font.pixelSize: DesignScale.sp(14)
+                        lineHeight: 1.4
+                        color: "#424242"
+                    }
+                }
+            }
+        }
+    }
+
+    Label {
+        text: "رد کردن"
+        anchors.top: parent.top
+        anchors.topMargin: 40
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        color: "#1157FA"
+        font.pixelSize: 15
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -8
+            cursorShape: Qt.PointingHandCursor
+            onClicked: controller.skip()
+        }
+    }
+
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        anchors.bottomMargin: 30
+        height: nextButton.implicitHeight
+
+        PageIndicator {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            count: slides.count
+            currentIndex: slides.currentIndex
+            interactive: true
+            onCurrentIndexChanged: slides.currentIndex = currentIndex
+            delegate: Rectangle {
+                required property int index
+                implicitWidth: index === slides.currentIndex ? 22 : 8
+                implicitHeight: 8
+                radius: 4
+                color: index === slides.currentIndex ? "#1157FA" : "#C5CAE9"
+                Behavior on implicitWidth { NumberAnimation { duration: 200 } }
+            }
+        }
+        Button {
+            id: nextButton
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: controller.buttonLabel(slides.currentIndex)
+            Material.background: "#1157FA"
+            Material.foreground: "white"
+            onClicked: {
+                const next = controller.next(slides.currentIndex)
+                if (next >= 0 && next !== slides.currentIndex)
+                    slides.currentIndex = next
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#include "screens/splash/splash_controller.h"
+
+#include "modules/config/app_config.h"
+#include "routing/router.h"
+#include "services/app_exception.h"
+#include "services/scheduler.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+SplashController::SplashController(QObject *parent) : QObject(parent), m_scheduler(&Scheduler::system()) {}
+
+void SplashController::setFrom(const QString &from)
+{
+    if (from == m_from)
+        return;
+    m_from = from;
+    emit fromChanged();
+}
+
+void SplashController::start()
+{
+    const int phases[] = {kPhaseAMs, kPhaseBMs, kPhaseCMs};
+    for (int i = 0; i < 3; ++i) {
+        m_scheduler->after(phases[i], this, [this, phase = i + 1] {
+            m_phase = std::max(m_phase, phase);
+            emit stateChanged();
+        });
+    }
+    syncWithServer();
+}
+
+void SplashController::retry()
+{
+    if (m_loading)
+        return;
+    m_errorText.clear();
+    emit stateChanged();
+    syncWithServer();
+}
+
+QString SplashController::destination() const
+{
+    if (app_config::isObsoleteApp())
+        return u"/obsolete"_s;
+    if (m_from == "/obsolete"_L1 || m_from.isEmpty())
+        return u"/intro"_s;
+    return m_from;
+}
+
+QCoro::Task<> SplashController::syncWithServer()
+{
+    QPointer<SplashController> self(this);
+    m_loading = true;
+    QString failure;
+    try {
+        co_await app_config::getConfigs();
+    } catch (const std::exception &error) {
+        failure = ::errorText(error);
+    }
+    if (!self) // the screen is gone
+        co_return;
+    m_loading = false;
+    m_errorText = failure;
+    emit stateChanged();
+    if (!failure.isEmpty())
+        co_return;
+    m_scheduler->after(kClosingMs, this, [this] {
+        m_closing = true;
+        emit stateChanged();
+    });
+    m_scheduler->after(kNavigateMs, this, [this] { Router::instance().go(destination()); });
+}
