@@ -1,12 +1,56 @@
 #include "modules/account/user_bloc.h"
 
-#include <QQmlEngine>
+#include "app/logging.h"
+#include "modules/account/auth_repository.h"
+#include "services/app_exception.h"
+#include "services/database_service.h"
 
-UserBloc::UserBloc(QObject *parent) : QObject(parent) {}
+#include <QJSValue>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+
+QString failureText(std::exception_ptr error)
+{
+    return errorText(error);
+}
+
+// Sends the user without anyone waiting for the answer; a failure only leaves a trace line.
+QCoro::Task<> sendQuietly(std::function<QCoro::Task<User>(User)> update, User user, QLatin1StringView handler)
+{
+    try {
+        co_await update(std::move(user));
+    } catch (...) {
+        qCDebug(lcTavirel).noquote() << handler + u' ' + failureText(std::current_exception());
+    }
+}
+
+} // namespace
+
+UserBloc::Backend UserBloc::Backend::standard()
+{
+    return {auth_repository::getUser, auth_repository::updateUser, auth_repository::logout,
+            database_service::putLocaleUser};
+}
+
+UserBloc::UserBloc(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend)) {}
 
 UserBloc &UserBloc::instance()
 {
-    static UserBloc *bloc = new UserBloc; // lives as long as the application
+    static UserBloc *bloc = nullptr; // lives as long as the application
+    if (!bloc) {
+        bloc = new UserBloc;
+        bloc->add(UserEvent::started());
+    }
     return *bloc;
 }
 
@@ -16,13 +60,241 @@ UserBloc *UserBloc::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-void UserBloc::setUser(const User &user)
+void UserBloc::add(const UserEvent &event)
 {
-    if (user == m_user)
+    if (m_publishing > 0) {
+        // A listener answering a state: running its event now would cut into the handler that is
+        // publishing (which may still store or send the user it just published).
+        QMetaObject::invokeMethod(
+            this, [this, event] { add(event); }, Qt::QueuedConnection);
         return;
-    const bool wasDark = isDarkMode();
-    m_user = user;
-    emit userChanged();
-    if (wasDark != isDarkMode())
+    }
+    using namespace user_events;
+    std::visit(Overloaded{
+                   // The account handlers run on as tasks of their own; nobody waits for them.
+                   [this](const Started &) { [[maybe_unused]] auto task = _onUserStarted(); },
+                   [this](const Updated &e) { _onUserUpdated(e.user); },
+                   [this](const Synced &) { [[maybe_unused]] auto task = _onUserSynced(); },
+                   [this](const Logout &) { [[maybe_unused]] auto task = _onUserLogout(); },
+                   [this](const ToggleDarkMode &) { _onToggleDarkMode(); },
+                   [this](const FontSizeUpdated &e) { _onFontSizeUpdated(e.value); },
+                   [this](const HeightUpdated &e) { _onHeightUpdated(e.value); },
+                   [this](const WordSpaceUpdated &e) { _onWordSpaceUpdated(e.value); },
+                   [this](const LetterSpaceUpdated &e) { _onLetterSpaceUpdated(e.value); },
+                   [this](const ResetTextStyle &) { _onResetTextStyles(); },
+                   [this](const TestTimerUpdated &e) { _onTestTimerUpdated(e.milliseconds); },
+                   [this](const AlgorithmUpdated &e) { _onTestAlgorithmUpdated(e.algorithm); },
+                   [this](const ToggleTestRandom &) { _onToggleTestRandom(); },
+                   [this](const PlanUpdated &) { _onPlanUpdated(); },
+                   [this](const ToggleUserMode &) { _onToggleUserMode(); },
+               },
+               event.kind());
+}
+
+void UserBloc::algorithmUpdated(const QVariant &algorithm)
+{
+    QVariant value = algorithm;
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    if (!value.isValid() || value.isNull()) {
+        algorithmUpdated(std::optional<Algorithm>());
+        return;
+    }
+    if (value.metaType() != QMetaType::fromType<Algorithm>()) {
+        trace("algorithmUpdated"_L1, u"not an Algorithm: "_s + QLatin1StringView(value.typeName()));
+        return;
+    }
+    algorithmUpdated(std::optional(value.value<Algorithm>()));
+}
+
+void UserBloc::publish(UserState next)
+{
+    if (next == m_state)
+        return;
+    const bool wasDark = m_state.isDarkMode();
+    m_state = std::move(next);
+    ++m_publishing;
+    const auto done = qScopeGuard([this] { --m_publishing; });
+    emit stateChanged(m_state);
+    if (wasDark != m_state.isDarkMode())
         emit isDarkModeChanged();
+}
+
+void UserBloc::trace(QLatin1StringView handler, const QString &text) const
+{
+    qCDebug(lcTavirel).noquote() << handler + u' ' + text;
+}
+
+QCoro::Task<> UserBloc::_onUserStarted()
+{
+    const QPointer<UserBloc> alive(this);
+    trace("_onUserStarted"_L1, u"START"_s);
+    publish({m_state.user, true});
+    try {
+        const User user = co_await m_backend.getUser();
+        if (!alive)
+            co_return;
+        m_backend.putLocaleUser(user);
+        publish({user, false});
+    } catch (...) {
+        if (!alive)
+            co_return;
+        trace("_onUserStarted"_L1, failureText(std::current_exception()));
+        publish({m_state.user, false});
+    }
+    trace("_onUserStarted"_L1,
+          u"END user.empty = "_s + (m_state.user.username.isEmpty() ? u"true"_s : u"false"_s));
+}
+
+void UserBloc::_onUserUpdated(const User &user)
+{
+    try {
+        m_backend.putLocaleUser(user);
+        publish({user, false});
+    } catch (...) {
+        trace("_onUserUpdated"_L1, failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> UserBloc::_onUserSynced()
+{
+    const QPointer<UserBloc> alive(this);
+    try {
+        const User answer = co_await m_backend.updateUser(m_state.user);
+        if (!alive)
+            co_return;
+        m_backend.putLocaleUser(answer);
+        publish({answer, false});
+    } catch (...) {
+        if (alive)
+            trace("_onUserSynced"_L1, failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> UserBloc::_onUserLogout()
+{
+    const QPointer<UserBloc> alive(this);
+    publish({m_state.user, true});
+    try {
+        co_await m_backend.logout();
+        if (!alive)
+            co_return;
+        publish({User::initial(), false});
+    } catch (...) {
+        if (!alive)
+            co_return;
+        trace("_onUserLogout"_L1, failureText(std::current_exception()));
+        publish({m_state.user, false});
+    }
+}
+
+void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
+                              const std::function<void(Settings &)> &change)
+{
+    const User previous = m_state.user;
+    try {
+        Settings settings = previous.settings.value_or(Settings::defaults());
+        change(settings);
+        User next = previous;
+        next.settings = settings;
+        for (const Effect effect : effects) {
+            switch (effect) {
+            case Effect::Store:
+                m_backend.putLocaleUser(next);
+                break;
+            case Effect::Publish:
+                publish({next, false});
+                break;
+            case Effect::Send:
+                [[maybe_unused]] auto task = sendQuietly(m_backend.updateUser, next, handler);
+                break;
+            }
+        }
+    } catch (...) {
+        trace(handler, failureText(std::current_exception()));
+        publish({previous, false});
+    }
+}
+
+void UserBloc::_onToggleDarkMode()
+{
+    const bool dark = m_state.isDarkMode();
+    changeSettings("_onToggleDarkMode"_L1, {Effect::Publish, Effect::Send, Effect::Store},
+                   [dark](Settings &s) { s.themeMode = dark ? u"light"_s : u"dark"_s; });
+}
+
+void UserBloc::_onFontSizeUpdated(int value)
+{
+    changeSettings("_onFontSizeUpdated"_L1, {Effect::Store, Effect::Publish},
+                   [value](Settings &s) { s.fontSize = value; });
+}
+
+void UserBloc::_onHeightUpdated(double value)
+{
+    changeSettings("_onHeightUpdated"_L1, {Effect::Store, Effect::Publish},
+                   [value](Settings &s) { s.lineHeight = value; });
+}
+
+void UserBloc::_onWordSpaceUpdated(double value)
+{
+    changeSettings("_onWordSpaceUpdated"_L1, {Effect::Store, Effect::Publish},
+                   [value](Settings &s) { s.wordSpace = value; });
+}
+
+void UserBloc::_onLetterSpaceUpdated(double value)
+{
+    changeSettings("_onLetterSpaceUpdated"_L1, {Effect::Store, Effect::Publish},
+                   [value](Settings &s) { s.letterSpacing = value; });
+}
+
+void UserBloc::_onResetTextStyles()
+{
+    changeSettings("_onResetTextStyles"_L1, {Effect::Store, Effect::Publish}, [](Settings &s) {
+        const Settings &defaults = Settings::defaults();
+        s.fontSize = defaults.fontSize;
+        s.fontWeight = defaults.fontWeight;
+        s.lineHeight = defaults.lineHeight;
+        s.wordSpace = defaults.wordSpace;
+        s.letterSpacing = defaults.letterSpacing;
+    });
+}
+
+void UserBloc::_onTestTimerUpdated(int milliseconds)
+{
+    if (milliseconds == m_state.getTestTimer())
+        return;
+    changeSettings("_onTestTimerUpdated"_L1, {Effect::Store, Effect::Publish, Effect::Send},
+                   [milliseconds](Settings &s) { s.testTimer = milliseconds; });
+}
+
+void UserBloc::_onTestAlgorithmUpdated(const std::optional<Algorithm> &algorithm)
+{
+    if (algorithm == m_state.getSettings().algorithm)
+        return;
+    changeSettings("_onTestAlgorithmUpdated"_L1, {Effect::Store, Effect::Publish, Effect::Send},
+                   [&algorithm](Settings &s) { s.algorithm = algorithm; });
+}
+
+void UserBloc::_onToggleTestRandom()
+{
+    const bool random = m_state.getTestRandom();
+    changeSettings("_onToggleTestRandom"_L1, {Effect::Send, Effect::Store, Effect::Publish},
+                   [random](Settings &s) { s.random = !random; });
+}
+
+void UserBloc::_onPlanUpdated()
+{
+    changeSettings("_onPlanUpdated"_L1, {Effect::Send, Effect::Store, Effect::Publish}, [](Settings &s) {
+        s.plan = true;
+        s.userMode = u"plan"_s;
+    });
+}
+
+void UserBloc::_onToggleUserMode()
+{
+    if (!m_state.isPlanActivated())
+        return;
+    const bool normal = m_state.getUserMode() == "normal"_L1;
+    changeSettings("_onToggleUserMode"_L1, {Effect::Send, Effect::Store, Effect::Publish},
+                   [normal](Settings &s) { s.userMode = normal ? u"plan"_s : u"normal"_s; });
 }

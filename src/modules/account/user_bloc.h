@@ -1,36 +1,118 @@
 #pragma once
 
 #include "modules/account/user.h"
+#include "modules/account/user_event.h"
+#include "modules/account/user_state.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <initializer_list>
 
 class QQmlEngine;
 class QJSEngine;
 
-// The one owner of the signed-in user and every preference. The root view themes itself from
-// isDarkMode. It starts from the empty user with the default settings.
+// The one owner of the signed-in user and every preference stored with the account. Events come
+// in through add() (or the invokable of the same name); each change becomes a new UserState,
+// which is published unless it equals the current one, kept in the local store and, for the
+// preferences that matter on the service, sent with updateUser.
+//
+// Every handler starts at once. The account handlers (started, synced, logout) wait for the
+// service and may interleave with later events at those waits; the preference handlers never
+// wait, so each is applied whole. An event added by a listener while a state is being published
+// is applied on the next turn of the event loop, after the publishing handler has finished.
 class UserBloc : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(User user READ user NOTIFY userChanged)
+    Q_PROPERTY(UserState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(User user READ user NOTIFY stateChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
 
 public:
+    // What the controller works with. standard() is the account endpoints and the local store;
+    // tests wrap these to watch the order of effects or to make a step fail.
+    struct Backend
+    {
+        std::function<QCoro::Task<User>()> getUser;
+        std::function<QCoro::Task<User>(User)> updateUser;
+        std::function<QCoro::Task<>()> logout;
+        std::function<void(const User &)> putLocaleUser;
+
+        static Backend standard();
+    };
+
+    // A controller in its initial state (the empty user, loading) that has not started yet.
+    explicit UserBloc(Backend backend = Backend::standard(), QObject *parent = nullptr);
+
+    // The application's controller; created on first use, when it starts loading the user.
     static UserBloc &instance();
     static UserBloc *create(QQmlEngine *, QJSEngine *);
 
-    const User &user() const { return m_user; }
-    bool isDarkMode() const { return m_user.settings.value_or(Settings::defaults()).isDarkMode(); }
-    void setUser(const User &user);
+    const UserState &state() const { return m_state; }
+    const User &user() const { return m_state.user; }
+    bool loading() const { return m_state.loading; }
+    bool isDarkMode() const { return m_state.isDarkMode(); }
+
+    void add(const UserEvent &event);
+
+    // One entry point per event, for QML and C++ alike.
+    Q_INVOKABLE void started() { add(UserEvent::started()); }
+    Q_INVOKABLE void updated(const User &user) { add(UserEvent::updated(user)); }
+    Q_INVOKABLE void synced() { add(UserEvent::synced()); }
+    Q_INVOKABLE void logout() { add(UserEvent::logout()); }
+    Q_INVOKABLE void toggleDarkMode() { add(UserEvent::toggleDarkMode()); }
+    Q_INVOKABLE void fontSizeUpdated(int value) { add(UserEvent::fontSizeUpdated(value)); }
+    Q_INVOKABLE void heightUpdated(double value) { add(UserEvent::heightUpdated(value)); }
+    Q_INVOKABLE void wordSpaceUpdated(double value) { add(UserEvent::wordSpaceUpdated(value)); }
+    Q_INVOKABLE void letterSpaceUpdated(double value) { add(UserEvent::letterSpaceUpdated(value)); }
+    Q_INVOKABLE void resetTextStyle() { add(UserEvent::resetTextStyle()); }
+    Q_INVOKABLE void testTimerUpdated(int milliseconds) { add(UserEvent::testTimerUpdated(milliseconds)); }
+    void algorithmUpdated(std::optional<Algorithm> algorithm) { add(UserEvent::algorithmUpdated(algorithm)); }
+    // From QML: an Algorithm value, or null/undefined for the Leitner method.
+    Q_INVOKABLE void algorithmUpdated(const QVariant &algorithm);
+    Q_INVOKABLE void toggleTestRandom() { add(UserEvent::toggleTestRandom()); }
+    Q_INVOKABLE void planUpdated() { add(UserEvent::planUpdated()); }
+    Q_INVOKABLE void toggleUserMode() { add(UserEvent::toggleUserMode()); }
 
 signals:
-    void userChanged();
+    void stateChanged(const UserState &state);
+    // Emitted after stateChanged when the new state's theme differs from the previous one.
     void isDarkModeChanged();
 
 private:
-    explicit UserBloc(QObject *parent = nullptr);
-    User m_user = User::initial();
+    enum class Effect { Store, Publish, Send };
+
+    void publish(UserState next);
+    void trace(QLatin1StringView handler, const QString &text) const;
+    // The shared shape of the preference handlers: the change is applied to a copy of the
+    // current settings, then the effects run in the given order; if one throws, the previous
+    // user is published again.
+    void changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
+                        const std::function<void(Settings &)> &change);
+
+    QCoro::Task<> _onUserStarted();
+    void _onUserUpdated(const User &user);
+    QCoro::Task<> _onUserSynced();
+    QCoro::Task<> _onUserLogout();
+    void _onToggleDarkMode();
+    void _onFontSizeUpdated(int value);
+    void _onHeightUpdated(double value);
+    void _onWordSpaceUpdated(double value);
+    void _onLetterSpaceUpdated(double value);
+    void _onResetTextStyles();
+    void _onTestTimerUpdated(int milliseconds);
+    void _onTestAlgorithmUpdated(const std::optional<Algorithm> &algorithm);
+    void _onToggleTestRandom();
+    void _onPlanUpdated();
+    void _onToggleUserMode();
+
+    Backend m_backend;
+    UserState m_state;
+    int m_publishing = 0;
 };

@@ -1,0 +1,846 @@
+#include "fake_server.h"
+#include "modules/account/user_bloc.h"
+#include "services/api_client.h"
+#include "services/app_exception.h"
+#include "services/database_service.h"
+#include "services/server_config.h"
+#include "test_util.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+namespace db = database_service;
+
+namespace {
+
+// A signed-in user whose every preference differs from the defaults.
+User customUser()
+{
+    Settings s;
+    s.themeMode = u"dark"_s;
+    s.fontSize = 18;
+    s.fontWeight = 5;
+    s.lineHeight = 2.0;
+    s.wordSpace = 0.5;
+    s.letterSpacing = 0.25;
+    s.testTimer = 30000;
+    s.algorithm = Algorithm{3, 24, 72, std::nullopt, std::nullopt};
+    s.random = true;
+    s.plan = true;
+    s.userMode = u"plan"_s;
+    s.planAlgorithm = Algorithm{4, 12, 24, 48, std::nullopt};
+    return User{u"سارا"_s, u"احمدی"_s, u"09121112233"_s, s, u"s@example.com"_s, {}, {}};
+}
+
+// A signed-in user with the default preferences.
+User plainUser()
+{
+    return User{u"علی"_s, u"رضایی"_s, u"09124445566"_s, Settings::defaults(), {}, {}, {}};
+}
+
+// The user the service answers with.
+User servedUser()
+{
+    User user{u"مریم"_s, u"کریمی"_s, u"09127778899"_s, Settings::defaults(), {}, {}, {}};
+    user.settings->fontSize = 21;
+    return user;
+}
+
+User withSettings(User user, const std::function<void(Settings &)> &change)
+{
+    Settings s = user.settings.value_or(Settings::defaults());
+    change(s);
+    user.settings = s;
+    return user;
+}
+
+QJsonObject dataOf(const User &user)
+{
+    return {{"data"_L1, user.toJson()}};
+}
+
+using Change = std::function<void(Settings &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(UserEvent)
+Q_DECLARE_METATYPE(FakeReply)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(std::optional<Algorithm>)
+
+class TestUserBloc : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    FakeServer *m_server = nullptr;
+    UserBloc *m_bloc = nullptr;
+    QStringList m_log;            // the effects, in the order they happened
+    QList<UserState> m_published; // every published state
+    bool m_failStore = false;     // the next writes to the store throw
+    int m_sendsSettled = 0;       // sends whose answer (or failure) has been handed back
+
+    QCoro::Task<User> settle(QCoro::Task<User> send)
+    {
+        try {
+            User answer = co_await std::move(send);
+            ++m_sendsSettled;
+            co_return answer;
+        } catch (...) {
+            ++m_sendsSettled;
+            throw;
+        }
+    }
+
+    // The real endpoints and store, each step noted in m_log before it runs.
+    UserBloc::Backend watchedBackend()
+    {
+        const UserBloc::Backend real = UserBloc::Backend::standard();
+        return {
+            [this, f = real.getUser] {
+                m_log << u"getUser"_s;
+                return f();
+            },
+            [this, f = real.updateUser](User user) {
+                m_log << u"send"_s;
+                return settle(f(std::move(user)));
+            },
+            [this, f = real.logout] {
+                m_log << u"logout"_s;
+                return f();
+            },
+            [this, f = real.putLocaleUser](const User &user) {
+                m_log << u"store"_s;
+                if (m_failStore)
+                    throw TypeError(u"store refused"_s);
+                f(user);
+            },
+        };
+    }
+
+    UserBloc *newBloc(UserBloc::Backend backend)
+    {
+        delete m_bloc;
+        m_bloc = new UserBloc(std::move(backend), this);
+        connect(m_bloc, &UserBloc::stateChanged, this, [this](const UserState &state) {
+            m_log << u"publish"_s;
+            m_published << state;
+        });
+        return m_bloc;
+    }
+
+    // A controller showing `user` (stored and published), with the log cleared.
+    UserBloc &signedIn(const User &user)
+    {
+        newBloc(watchedBackend());
+        m_bloc->updated(user);
+        m_log.clear();
+        m_published.clear();
+        return *m_bloc;
+    }
+
+    QList<QJsonObject> sentUsers() const
+    {
+        QList<QJsonObject> bodies;
+        for (const RecordedRequest &request : m_server->requests())
+            if (request.method == "POST" && request.path == "auth/user"_L1)
+                bodies << request.json();
+        return bodies;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        await(setupApiClient());
+        await(db::checkDatabaseExists());
+    }
+
+    void init()
+    {
+        m_server = new FakeServer(this);
+        ApiClient::instance().setBaseUrl(m_server->baseUrl());
+        m_server->on("GET", u"auth/user"_s, dataOf(servedUser()));
+        m_server->on("POST", u"auth/user"_s, dataOf(servedUser()));
+        m_server->on("GET", u"auth/logout"_s, QJsonObject{});
+        await(db::clearApp());
+        m_failStore = false;
+        m_sendsSettled = 0;
+        m_log.clear();
+        m_published.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_bloc;
+        m_bloc = nullptr;
+        delete m_server;
+        m_server = nullptr;
+        QCoreApplication::processEvents();
+    }
+
+    void eventsReadAndCompare_data()
+    {
+        QTest::addColumn<UserEvent>("event");
+        QTest::addColumn<QString>("text");
+        const User user{u"a"_s, u"b"_s, u"0912"_s, {}, {}, {}, {}};
+        QTest::newRow("started") << UserEvent::started() << u"UserEvent.started()"_s;
+        QTest::newRow("updated") << UserEvent::updated(user)
+                                 << u"UserEvent.updated(user: "_s + user.toString() + u")"_s;
+        QTest::newRow("synced") << UserEvent::synced() << u"UserEvent.synced()"_s;
+        QTest::newRow("logout") << UserEvent::logout() << u"UserEvent.logout()"_s;
+        QTest::newRow("toggleDarkMode") << UserEvent::toggleDarkMode() << u"UserEvent.toggleDarkMode()"_s;
+        QTest::newRow("fontSizeUpdated")
+            << UserEvent::fontSizeUpdated(18) << u"UserEvent.fontSizeUpdated(value: 18)"_s;
+        QTest::newRow("heightUpdated")
+            << UserEvent::heightUpdated(1.5) << u"UserEvent.heightUpdated(value: 1.5)"_s;
+        QTest::newRow("wordSpaceUpdated")
+            << UserEvent::wordSpaceUpdated(0.25) << u"UserEvent.wordSpaceUpdated(value: 0.25)"_s;
+        QTest::newRow("letterSpaceUpdated")
+            << UserEvent::letterSpaceUpdated(0.5) << u"UserEvent.letterSpaceUpdated(value: 0.5)"_s;
+        QTest::newRow("resetTextStyle") << UserEvent::resetTextStyle() << u"UserEvent.resetTextStyle()"_s;
+        QTest::newRow("testTimerUpdated")
+            << UserEvent::testTimerUpdated(30000) << u"UserEvent.testTimerUpdated(milliseconds: 30000)"_s;
+        QTest::newRow("algorithmUpdated")
+            << UserEvent::algorithmUpdated(Algorithm{3, 24, {}, {}, {}})
+            << u"UserEvent.algorithmUpdated(algorithm: "_s + Algorithm{3, 24, {}, {}, {}}.toString() + u")"_s;
+        QTest::newRow("algorithmUpdated to Leitner")
+            << UserEvent::algorithmUpdated(std::nullopt) << u"UserEvent.algorithmUpdated(algorithm: null)"_s;
+        QTest::newRow("toggleTestRandom")
+            << UserEvent::toggleTestRandom() << u"UserEvent.toggleTestRandom()"_s;
+        QTest::newRow("planUpdated") << UserEvent::planUpdated() << u"UserEvent.planUpdated()"_s;
+        QTest::newRow("toggleUserMode") << UserEvent::toggleUserMode() << u"UserEvent.toggleUserMode()"_s;
+    }
+    void eventsReadAndCompare()
+    {
+        QFETCH(UserEvent, event);
+        QFETCH(QString, text);
+        QCOMPARE(event.toString(), text);
+        QVERIFY(event == event);
+        QVERIFY(!(event == UserEvent::fontSizeUpdated(-1)));
+        QVERIFY(UserEvent::fontSizeUpdated(18) == UserEvent::fontSizeUpdated(18));
+        QVERIFY(!(UserEvent::heightUpdated(1.5) == UserEvent::wordSpaceUpdated(1.5)));
+    }
+
+    void derivedValues_data()
+    {
+        QTest::addColumn<User>("user");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("planActivated");
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<int>("timer");
+        QTest::addColumn<std::optional<Algorithm>>("algorithm"); // absent: the server's
+        QTest::addColumn<QString>("algorithmType");
+        QTest::addColumn<QString>("algorithmText");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<double>("lineHeight");
+        QTest::addColumn<double>("wordSpace");
+        QTest::addColumn<double>("letterSpacing");
+
+        const std::optional<Algorithm> server;
+        QTest::newRow("empty user") << User::initial() << false << u"normal"_s << false << false << 60000
+                                    << server << u"leitner"_s << u"لایتنر"_s << 15 << 1.708 << 0.05 << 0.0;
+        QTest::newRow("user without settings")
+            << User{u"a"_s, u"b"_s, u"c"_s, {}, {}, {}, {}} << false << u"normal"_s << false << false << 60000
+            << server << u"leitner"_s << u"لایتنر"_s << 15 << 1.708 << 0.05 << 0.0;
+        QTest::newRow("settings with nothing set")
+            << User{u"a"_s, u"b"_s, u"c"_s, Settings{}, {}, {}, {}} << false << u"normal"_s << false << false
+            << 60000 << server << u"leitner"_s << u"لایتنر"_s << 15 << 1.708 << 0.05 << 0.0;
+        QTest::newRow("every preference set")
+            << customUser() << true << u"plan"_s << true << true << 30000
+            << std::optional(Algorithm{3, 24, 72, std::nullopt, std::nullopt}) << u"custom"_s << u"سفارشی"_s
+            << 18 << 2.0 << 0.5 << 0.25;
+        QTest::newRow("theme other than dark is light")
+            << withSettings(plainUser(), [](Settings &s) { s.themeMode = u"Dark"_s; }) << false << u"normal"_s
+            << false << false << 60000 << server << u"leitner"_s << u"لایتنر"_s << 15 << 1.708 << 0.05 << 0.0;
+    }
+    void derivedValues()
+    {
+        QFETCH(User, user);
+        QFETCH(bool, dark);
+        QFETCH(QString, mode);
+        QFETCH(bool, planActivated);
+        QFETCH(bool, random);
+        QFETCH(int, timer);
+        QFETCH(std::optional<Algorithm>, algorithm);
+        QFETCH(QString, algorithmType);
+        QFETCH(QString, algorithmText);
+        QFETCH(int, fontSize);
+        QFETCH(double, lineHeight);
+        QFETCH(double, wordSpace);
+        QFETCH(double, letterSpacing);
+
+        const UserState state{user, false};
+        QCOMPARE(state.getSettings(), user.settings.value_or(Settings::defaults()));
+        QCOMPARE(state.isDarkMode(), dark);
+        QCOMPARE(state.getUserMode(), mode);
+        QCOMPARE(state.isPlanMode(), mode == "plan"_L1);
+        QCOMPARE(state.isPlanActivated(), planActivated);
+        QCOMPARE(state.getTestRandom(), random);
+        QCOMPARE(state.getTestTimer(), timer);
+        QCOMPARE(state.getAlgorithm(), algorithm.value_or(ServerConfig::instance().algorithm()));
+        QCOMPARE(state.getAlgorithmType(), algorithmType);
+        QCOMPARE(state.getAlgorithmTypeText(), algorithmText);
+        QCOMPARE(state.getFullName(), user.name + u' ' + user.lastName);
+        QCOMPARE(state.getFontSize(), fontSize);
+        QCOMPARE(state.getLineHeight(), lineHeight);
+        QCOMPARE(state.getWordSpace(), wordSpace);
+        QCOMPARE(state.getLetterSpacing(), letterSpacing);
+    }
+
+    void initialStateIgnoresTheStore()
+    {
+        db::putLocaleUser(customUser());
+        UserBloc bloc(UserBloc::Backend::standard());
+        QCOMPARE(bloc.state(), (UserState{User::initial(), true}));
+        QCOMPARE(bloc.isDarkMode(), false);
+        QVERIFY(m_server->requests().isEmpty()); // nothing happens before `started`
+    }
+
+    // started: loading shown, user fetched, stored and published; on failure only loading ends.
+    void started_data()
+    {
+        QTest::addColumn<bool>("showingUser"); // a user is already shown when it starts
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("storeCleared"); // a rejected token signs out locally
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        for (const bool showing : {false, true}) {
+            const char *when = showing ? "while a user is shown" : "at start";
+            QTest::addRow("loaded %s", when)
+                << showing << FakeReply::json(dataOf(servedUser())) << true << false;
+            QTest::addRow("token rejected %s", when)
+                << showing << FakeReply::json(QJsonObject{{"message"_L1, u"no"_s}}, 401) << false << true;
+            QTest::addRow("server error %s", when)
+                << showing << FakeReply::json(QJsonObject{}, 500) << false << false;
+            QTest::addRow("no answer %s", when) << showing << dropped << false << false;
+            QTest::addRow("malformed user %s", when)
+                << showing << FakeReply::json(QJsonObject{{"data"_L1, QJsonObject{{"name"_L1, 1}}}}) << false
+                << false;
+        }
+    }
+    void started()
+    {
+        QFETCH(bool, showingUser);
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, loaded);
+        QFETCH(bool, storeCleared);
+        m_server->on("GET", u"auth/user"_s, reply);
+        db::setUserToken(u"tk"_s);
+        UserBloc &bloc = showingUser ? signedIn(customUser()) : *newBloc(watchedBackend());
+        const User shown = bloc.user();
+        const User stored = db::getLocaleUser();
+
+        bloc.started();
+        QTRY_VERIFY(!bloc.loading());
+
+        QList<UserState> expected;
+        if (showingUser)
+            expected << UserState{shown, true}; // the initial state is already {empty user, loading}
+        expected << UserState{loaded ? servedUser() : shown, false};
+        QCOMPARE(m_published, expected);
+        // (The network layer itself may repeat a GET once when the connection drops.)
+        QVERIFY(!m_server->requests().isEmpty());
+        for (const RecordedRequest &request : m_server->requests()) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            QCOMPARE(request.path, u"auth/user"_s);
+            QCOMPARE(request.header("Authorization"), QByteArray("Bearer tk"));
+        }
+        if (loaded) {
+            QStringList order{u"getUser"_s, u"store"_s, u"publish"_s};
+            if (showingUser)
+                order.prepend(u"publish"_s);
+            QCOMPARE(m_log, order);
+            QCOMPARE(db::getLocaleUser(), servedUser());
+        } else if (storeCleared) {
+            QTRY_COMPARE(db::getUserToken(), QString());
+            QCOMPARE(db::getLocaleUser(), User::initial());
+        } else {
+            QCOMPARE(db::getLocaleUser(), stored);
+            QCOMPARE(db::getUserToken(), u"tk"_s);
+        }
+    }
+
+    void updatedStoresAndPublishesOnly()
+    {
+        newBloc(watchedBackend());
+        m_bloc->updated(customUser());
+        QCOMPARE(m_log, (QStringList{u"store"_s, u"publish"_s}));
+        QCOMPARE(m_published, (QList<UserState>{{customUser(), false}}));
+        QCOMPARE(db::getLocaleUser(), customUser());
+        // The same user again is no new state.
+        m_bloc->updated(customUser());
+        QCOMPARE(m_published.size(), 1);
+    }
+
+    void synced_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << FakeReply::json(dataOf(servedUser())) << true;
+        QTest::newRow("refused") << FakeReply::json(QJsonObject{{"message"_L1, u"no"_s}}, 422) << false;
+        QTest::newRow("server error") << FakeReply::json(QJsonObject{}, 500) << false;
+        QTest::newRow("malformed answer") << FakeReply::json(QJsonObject{{"data"_L1, QJsonArray{}}}) << false;
+    }
+    void synced()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, accepted);
+        m_server->on("POST", u"auth/user"_s, reply);
+        UserBloc &bloc = signedIn(customUser());
+
+        bloc.synced();
+        QTRY_COMPARE(m_sendsSettled, 1);
+        QCOMPARE(sentUsers(), (QList<QJsonObject>{customUser().toJson()}));
+        if (accepted) {
+            QCOMPARE(bloc.user(), servedUser());
+            QCOMPARE(m_log, (QStringList{u"send"_s, u"store"_s, u"publish"_s}));
+            QCOMPARE(m_published, (QList<UserState>{{servedUser(), false}}));
+            QCOMPARE(db::getLocaleUser(), servedUser());
+        } else {
+            QCOMPARE(m_log, (QStringList{u"send"_s}));
+            QVERIFY(m_published.isEmpty());
+            QCOMPARE(db::getLocaleUser(), customUser());
+        }
+    }
+    void logoutSignsOut()
+    {
+        db::setUserToken(u"old"_s);
+        UserBloc &bloc = signedIn(customUser());
+        bloc.logout();
+        QTRY_COMPARE(bloc.state(), (UserState{User::initial(), false}));
+        QCOMPARE(m_published, (QList<UserState>{{customUser(), true}, {User::initial(), false}}));
+        QCOMPARE(m_log, (QStringList{u"publish"_s, u"logout"_s, u"publish"_s}));
+        QCOMPARE(db::getUserToken(), QString());
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(m_server->last().path, u"auth/logout"_s);
+        QCOMPARE(m_server->last().header("Authorization"), QByteArray("Bearer old"));
+    }
+
+    void failedLogoutKeepsTheUser()
+    {
+        db::setUserToken(u"old"_s);
+        UserBloc::Backend backend = watchedBackend();
+        backend.logout = []() -> QCoro::Task<> {
+            throw FetchDataException(u"x"_s);
+            co_return;
+        };
+        newBloc(std::move(backend));
+        m_bloc->updated(customUser());
+        m_published.clear();
+
+        m_bloc->logout();
+        QTRY_VERIFY(!m_bloc->loading());
+        QCOMPARE(m_published, (QList<UserState>{{customUser(), true}, {customUser(), false}}));
+        QCOMPARE(db::getLocaleUser(), customUser());
+        QCOMPARE(db::getUserToken(), u"old"_s);
+    }
+
+    // Each preference event: the change, the order of its effects, and what reaches the service.
+    void preferenceEffects_data()
+    {
+        QTest::addColumn<User>("start");
+        QTest::addColumn<UserEvent>("event");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QStringList>("order");
+
+        const QStringList publishSendStore{u"publish"_s, u"send"_s, u"store"_s};
+        const QStringList storePublish{u"store"_s, u"publish"_s};
+        const QStringList storePublishSend{u"store"_s, u"publish"_s, u"send"_s};
+        const QStringList sendStorePublish{u"send"_s, u"store"_s, u"publish"_s};
+        const User noSettings{u"a"_s, u"b"_s, u"09120000000"_s, {}, {}, {}, {}};
+        const Algorithm custom{4, 10, 20, 30, std::nullopt};
+
+        QTest::newRow("toggleDarkMode to dark")
+            << plainUser() << UserEvent::toggleDarkMode()
+            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << publishSendStore;
+        QTest::newRow("toggleDarkMode to light")
+            << customUser() << UserEvent::toggleDarkMode()
+            << Change([](Settings &s) { s.themeMode = u"light"_s; }) << publishSendStore;
+        QTest::newRow("toggleDarkMode without settings")
+            << noSettings << UserEvent::toggleDarkMode()
+            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << publishSendStore;
+        QTest::newRow("fontSizeUpdated") << customUser() << UserEvent::fontSizeUpdated(20)
+                                         << Change([](Settings &s) { s.fontSize = 20; }) << storePublish;
+        // With no settings of its own the user gets the defaults, changed in that one field.
+        QTest::newRow("fontSizeUpdated without settings")
+            << noSettings << UserEvent::fontSizeUpdated(18) << Change([](Settings &s) { s.fontSize = 18; })
+            << storePublish;
+        QTest::newRow("heightUpdated") << customUser() << UserEvent::heightUpdated(1.9)
+                                       << Change([](Settings &s) { s.lineHeight = 1.9; }) << storePublish;
+        QTest::newRow("wordSpaceUpdated") << customUser() << UserEvent::wordSpaceUpdated(0.1)
+                                          << Change([](Settings &s) { s.wordSpace = 0.1; }) << storePublish;
+        QTest::newRow("letterSpaceUpdated")
+            << customUser() << UserEvent::letterSpaceUpdated(0.3)
+            << Change([](Settings &s) { s.letterSpacing = 0.3; }) << storePublish;
+        // Theme, timer, methods, random order, plan and mode stay as they were.
+        QTest::newRow("resetTextStyle")
+            << customUser() << UserEvent::resetTextStyle() << Change([](Settings &s) {
+                   s.fontSize = 15;
+                   s.fontWeight = 3;
+                   s.lineHeight = 1.708;
+                   s.wordSpace = 0.05;
+                   s.letterSpacing = 0.0;
+               })
+            << storePublish;
+        QTest::newRow("testTimerUpdated")
+            << customUser() << UserEvent::testTimerUpdated(45000)
+            << Change([](Settings &s) { s.testTimer = 45000; }) << storePublishSend;
+        QTest::newRow("testTimerUpdated from the default")
+            << plainUser() << UserEvent::testTimerUpdated(30000)
+            << Change([](Settings &s) { s.testTimer = 30000; }) << storePublishSend;
+        QTest::newRow("algorithmUpdated to a custom method")
+            << plainUser() << UserEvent::algorithmUpdated(custom)
+            << Change([custom](Settings &s) { s.algorithm = custom; }) << storePublishSend;
+        QTest::newRow("algorithmUpdated to another custom method")
+            << customUser() << UserEvent::algorithmUpdated(custom)
+            << Change([custom](Settings &s) { s.algorithm = custom; }) << storePublishSend;
+        QTest::newRow("algorithmUpdated to Leitner")
+            << customUser() << UserEvent::algorithmUpdated(std::nullopt)
+            << Change([](Settings &s) { s.algorithm.reset(); }) << storePublishSend;
+        QTest::newRow("toggleTestRandom on")
+            << plainUser() << UserEvent::toggleTestRandom() << Change([](Settings &s) { s.random = true; })
+            << sendStorePublish;
+        QTest::newRow("toggleTestRandom off")
+            << customUser() << UserEvent::toggleTestRandom() << Change([](Settings &s) { s.random = false; })
+            << sendStorePublish;
+        QTest::newRow("planUpdated") << plainUser() << UserEvent::planUpdated() << Change([](Settings &s) {
+            s.plan = true;
+            s.userMode = u"plan"_s;
+        }) << sendStorePublish;
+        QTest::newRow("toggleUserMode to normal")
+            << customUser() << UserEvent::toggleUserMode()
+            << Change([](Settings &s) { s.userMode = u"normal"_s; }) << sendStorePublish;
+        QTest::newRow("toggleUserMode to plan")
+            << withSettings(customUser(), [](Settings &s) { s.userMode.reset(); })
+            << UserEvent::toggleUserMode() << Change([](Settings &s) { s.userMode = u"plan"_s; })
+            << sendStorePublish;
+    }
+    void preferenceEffects()
+    {
+        QFETCH(User, start);
+        QFETCH(UserEvent, event);
+        QFETCH(Change, change);
+        QFETCH(QStringList, order);
+        UserBloc &bloc = signedIn(start);
+        const User expected = withSettings(start, change);
+        QVERIFY(expected != start);
+
+        bloc.add(event);
+
+        QCOMPARE(m_log, order);
+        QCOMPARE(m_published, (QList<UserState>{{expected, false}}));
+        QCOMPARE(bloc.state(), (UserState{expected, false}));
+        QCOMPARE(db::getLocaleUser(), expected);
+        if (order.contains(u"send"_s)) {
+            QTRY_COMPARE(m_sendsSettled, 1);
+            QCOMPARE(sentUsers(), (QList<QJsonObject>{expected.toJson()}));
+            // The service's answer is not used.
+            QCOMPARE(bloc.state(), (UserState{expected, false}));
+        }
+    }
+
+    void preferenceEventsPublishLoadingFalse()
+    {
+        newBloc(watchedBackend()); // still {empty user, loading}
+        m_bloc->fontSizeUpdated(20);
+        QCOMPARE(m_bloc->state(),
+                 (UserState{withSettings(User::initial(), [](Settings &s) { s.fontSize = 20; }), false}));
+    }
+
+    void ignoredEvents_data()
+    {
+        QTest::addColumn<User>("start");
+        QTest::addColumn<UserEvent>("event");
+        const User noSettings{u"a"_s, u"b"_s, u"09120000000"_s, {}, {}, {}, {}};
+        QTest::newRow("timer unchanged") << customUser() << UserEvent::testTimerUpdated(30000);
+        QTest::newRow("timer at its default") << plainUser() << UserEvent::testTimerUpdated(60000);
+        QTest::newRow("timer at its default, no settings")
+            << noSettings << UserEvent::testTimerUpdated(60000);
+        QTest::newRow("timer absent but 60000 asked")
+            << withSettings(plainUser(), [](Settings &s) { s.testTimer.reset(); })
+            << UserEvent::testTimerUpdated(60000);
+        QTest::newRow("same custom method")
+            << customUser() << UserEvent::algorithmUpdated(Algorithm{3, 24, 72, std::nullopt, std::nullopt});
+        QTest::newRow("Leitner already") << plainUser() << UserEvent::algorithmUpdated(std::nullopt);
+        QTest::newRow("user mode before any plan") << plainUser() << UserEvent::toggleUserMode();
+        QTest::newRow("user mode, plan false")
+            << withSettings(customUser(), [](Settings &s) { s.plan = false; }) << UserEvent::toggleUserMode();
+        QTest::newRow("user mode, no settings") << noSettings << UserEvent::toggleUserMode();
+    }
+    void ignoredEvents()
+    {
+        QFETCH(User, start);
+        QFETCH(UserEvent, event);
+        UserBloc &bloc = signedIn(start);
+        bloc.add(event);
+        QVERIFY(m_log.isEmpty()); // nothing stored, published or sent
+        QCOMPARE(bloc.state(), (UserState{start, false}));
+    }
+
+    void toggleDarkModeTwice()
+    {
+        UserBloc &bloc = signedIn(plainUser());
+        QSignalSpy themeChanges(&bloc, &UserBloc::isDarkModeChanged);
+        bloc.toggleDarkMode();
+        QVERIFY(bloc.isDarkMode());
+        bloc.toggleDarkMode();
+        QVERIFY(!bloc.isDarkMode());
+        QCOMPARE(themeChanges.size(), 2);
+        QCOMPARE(bloc.user(), withSettings(plainUser(), [](Settings &s) { s.themeMode = u"light"_s; }));
+        QTRY_COMPARE(m_sendsSettled, 2);
+        QStringList sentThemes;
+        for (const QJsonObject &body : sentUsers())
+            sentThemes << body.value("settings"_L1).toObject().value("themeMode"_L1).toString();
+        sentThemes.sort(); // two requests in flight at once may reach the service in either order
+        QCOMPARE(sentThemes, (QStringList{u"dark"_s, u"light"_s}));
+    }
+
+    void userModeNeedsAPlan()
+    {
+        UserBloc &bloc = signedIn(plainUser());
+        bloc.toggleUserMode();
+        QCOMPARE(bloc.state().getUserMode(), u"normal"_s);
+        QVERIFY(m_log.isEmpty());
+
+        bloc.planUpdated();
+        QVERIFY(bloc.state().isPlanActivated());
+        QCOMPARE(bloc.state().getUserMode(), u"plan"_s);
+        bloc.toggleUserMode();
+        QCOMPARE(bloc.state().getUserMode(), u"normal"_s);
+        QVERIFY(!bloc.state().isPlanMode());
+        bloc.toggleUserMode();
+        QCOMPARE(bloc.state().getUserMode(), u"plan"_s);
+        QVERIFY(bloc.state().isPlanMode());
+        QTRY_COMPARE(m_sendsSettled, 3);
+    }
+
+    void leitnerSelectedByAbsentAlgorithm()
+    {
+        UserBloc &bloc = signedIn(customUser());
+        QCOMPARE(bloc.state().getAlgorithmType(), u"custom"_s);
+        bloc.algorithmUpdated(std::nullopt);
+        QCOMPARE(bloc.state().getAlgorithmType(), u"leitner"_s);
+        QCOMPARE(bloc.state().getAlgorithmTypeText(), u"لایتنر"_s);
+        QCOMPARE(bloc.state().getAlgorithm(), ServerConfig::instance().algorithm());
+        QTRY_COMPARE(m_sendsSettled, 1);
+        QCOMPARE(sentUsers().value(0).value("settings"_L1).toObject().value("algorithm"_L1),
+                 QJsonValue(QJsonValue::Null));
+    }
+
+    // If storing fails, the user before the change is published again.
+    void storeFailure_data()
+    {
+        QTest::addColumn<UserEvent>("event");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("publishedFirst");
+        QTest::addColumn<bool>("sentFirst");
+        QTest::newRow("toggleDarkMode")
+            << UserEvent::toggleDarkMode() << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << true
+            << true;
+        QTest::newRow("fontSizeUpdated") << UserEvent::fontSizeUpdated(20)
+                                         << Change([](Settings &s) { s.fontSize = 20; }) << false << false;
+        QTest::newRow("testTimerUpdated")
+            << UserEvent::testTimerUpdated(1000) << Change([](Settings &s) { s.testTimer = 1000; }) << false
+            << false;
+        QTest::newRow("toggleTestRandom")
+            << UserEvent::toggleTestRandom() << Change([](Settings &s) { s.random = true; }) << false << true;
+    }
+    void storeFailure()
+    {
+        QFETCH(UserEvent, event);
+        QFETCH(Change, change);
+        QFETCH(bool, publishedFirst);
+        QFETCH(bool, sentFirst);
+        UserBloc &bloc = signedIn(plainUser());
+        const User changed = withSettings(plainUser(), change);
+        m_failStore = true;
+
+        bloc.add(event);
+
+        QCOMPARE(bloc.state(), (UserState{plainUser(), false}));
+        QCOMPARE(db::getLocaleUser(), plainUser());
+        QList<UserState> published;
+        if (publishedFirst)
+            published << UserState{changed, false} << UserState{plainUser(), false};
+        QCOMPARE(m_published, published);
+        QCOMPARE(m_log.contains(u"send"_s), sentFirst);
+        if (sentFirst) {
+            QTRY_COMPARE(m_sendsSettled, 1);
+            QCOMPARE(sentUsers(), (QList<QJsonObject>{changed.toJson()}));
+        }
+    }
+
+    // A failed send is not reported: the change stays in the state and the store.
+    void failedSendKeepsTheChange_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        QTest::newRow("server error") << FakeReply::json(QJsonObject{}, 500);
+        QTest::newRow("refused") << FakeReply::json(QJsonObject{{"message"_L1, u"no"_s}}, 422);
+        QTest::newRow("no answer") << dropped;
+    }
+    void failedSendKeepsTheChange()
+    {
+        QFETCH(FakeReply, reply);
+        m_server->on("POST", u"auth/user"_s, reply);
+        UserBloc &bloc = signedIn(plainUser());
+        const User changed = withSettings(plainUser(), [](Settings &s) { s.random = true; });
+        bloc.toggleTestRandom();
+        QTRY_COMPARE(m_sendsSettled, 1);
+        QCOMPARE(bloc.state(), (UserState{changed, false}));
+        QCOMPARE(db::getLocaleUser(), changed);
+        QCOMPARE(m_published.size(), 1);
+    }
+
+    // A sign-in handled while the start-up load waits is shown at once, then replaced by the
+    // load's answer when it comes.
+    void updatedWhileStarting()
+    {
+        FakeReply slow = FakeReply::json(dataOf(servedUser()));
+        slow.delayMs = 300;
+        m_server->on("GET", u"auth/user"_s, slow);
+        newBloc(watchedBackend());
+        m_bloc->started();
+        QVERIFY(m_server->waitForRequests(1));
+        m_bloc->updated(customUser());
+        QCOMPARE(m_bloc->state(), (UserState{customUser(), false}));
+        QCOMPARE(db::getLocaleUser(), customUser());
+
+        QTRY_COMPARE(m_published.size(), 2);
+        QCOMPARE(m_published, (QList<UserState>{{customUser(), false}, {servedUser(), false}}));
+        QCOMPARE(m_log, (QStringList{u"getUser"_s, u"store"_s, u"publish"_s, u"store"_s, u"publish"_s}));
+        QCOMPARE(db::getLocaleUser(), servedUser());
+    }
+
+    // Preference changes go on while a sync waits; the sync's answer is what remains.
+    void preferenceWhileSyncing()
+    {
+        FakeReply slow = FakeReply::json(dataOf(servedUser()));
+        slow.delayMs = 300;
+        m_server->on("POST", u"auth/user"_s, slow);
+        UserBloc &bloc = signedIn(plainUser());
+        bloc.synced();
+        QVERIFY(m_server->waitForRequests(1));
+        bloc.fontSizeUpdated(30);
+        QCOMPARE(bloc.state().getFontSize(), 30);
+        QTRY_COMPARE(m_sendsSettled, 1);
+        QCOMPARE(m_log, (QStringList{u"send"_s, u"store"_s, u"publish"_s, u"store"_s, u"publish"_s}));
+        QCOMPARE(bloc.state(), (UserState{servedUser(), false}));
+        QCOMPARE(db::getLocaleUser(), servedUser());
+    }
+
+    // An event added by a listener while a state is published waits for the publishing handler,
+    // so the store and the service never get an older user after a newer one.
+    void eventFromAListenerRunsAfterTheHandler()
+    {
+        UserBloc &bloc = signedIn(plainUser());
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&bloc, &UserBloc::stateChanged, this, [&bloc, once] {
+            QObject::disconnect(*once);
+            bloc.toggleTestRandom();
+        });
+        const User dark = withSettings(plainUser(), [](Settings &s) { s.themeMode = u"dark"_s; });
+        const User darkRandom = withSettings(dark, [](Settings &s) { s.random = true; });
+
+        bloc.toggleDarkMode();
+        QCOMPARE(bloc.user(), dark);
+        QCOMPARE(db::getLocaleUser(), dark);
+
+        QTRY_COMPARE(bloc.user(), darkRandom);
+        QCOMPARE(db::getLocaleUser(), darkRandom);
+        QCOMPARE(m_log,
+                 (QStringList{u"publish"_s, u"send"_s, u"store"_s, u"send"_s, u"store"_s, u"publish"_s}));
+        QTRY_COMPARE(m_sendsSettled, 2);
+        QList<QJsonObject> sent = sentUsers();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.contains(dark.toJson()));
+        QVERIFY(sent.contains(darkRandom.toJson()));
+    }
+
+    void darkModeSignal_data()
+    {
+        QTest::addColumn<User>("start");
+        QTest::addColumn<UserEvent>("event");
+        QTest::addColumn<int>("signals_");
+        QTest::newRow("toggle") << plainUser() << UserEvent::toggleDarkMode() << 1;
+        QTest::newRow("text style only") << customUser() << UserEvent::fontSizeUpdated(12) << 0;
+        QTest::newRow("reset keeps the theme") << customUser() << UserEvent::resetTextStyle() << 0;
+        QTest::newRow("a dark user signs in") << plainUser() << UserEvent::updated(customUser()) << 1;
+        QTest::newRow("another light user signs in") << plainUser() << UserEvent::updated(servedUser()) << 0;
+    }
+    void darkModeSignal()
+    {
+        QFETCH(User, start);
+        QFETCH(UserEvent, event);
+        QFETCH(int, signals_);
+        UserBloc &bloc = signedIn(start);
+        QSignalSpy spy(&bloc, &UserBloc::isDarkModeChanged);
+        bloc.add(event);
+        QCOMPARE(spy.size(), signals_);
+    }
+
+    void qmlAlgorithmValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<std::optional<Algorithm>>("algorithm");
+        const Algorithm other{6, 1, 2, 3, 4};
+        const std::optional<Algorithm> unchanged = customUser().settings->algorithm;
+        QTest::newRow("an Algorithm") << QVariant::fromValue(other) << std::optional(other);
+        QTest::newRow("undefined") << QVariant() << std::optional<Algorithm>();
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << std::optional<Algorithm>();
+        QTest::newRow("not an algorithm") << QVariant(5) << unchanged;
+    }
+    void qmlAlgorithmValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(std::optional<Algorithm>, algorithm);
+        UserBloc &bloc = signedIn(customUser());
+        QVERIFY(QMetaObject::invokeMethod(&bloc, "algorithmUpdated", Q_ARG(QVariant, value)));
+        QCOMPARE(bloc.state().getSettings().algorithm, algorithm);
+        QTRY_COMPARE(m_sendsSettled, m_log.count(u"send"_s));
+    }
+
+    void everyEventCanBeSentFromQml_data()
+    {
+        QTest::addColumn<QByteArray>("signature");
+        for (const char *signature :
+             {"started()", "updated(User)", "synced()", "logout()", "toggleDarkMode()",
+              "fontSizeUpdated(int)", "heightUpdated(double)", "wordSpaceUpdated(double)",
+              "letterSpaceUpdated(double)", "resetTextStyle()", "testTimerUpdated(int)",
+              "algorithmUpdated(QVariant)", "toggleTestRandom()", "planUpdated()", "toggleUserMode()"})
+            QTest::newRow(signature) << QByteArray(signature);
+    }
+    void everyEventCanBeSentFromQml()
+    {
+        QFETCH(QByteArray, signature);
+        const int index = UserBloc::staticMetaObject.indexOfMethod(signature.constData());
+        QVERIFY(index >= 0);
+        QCOMPARE(UserBloc::staticMetaObject.method(index).methodType(), QMetaMethod::Method);
+    }
+
+    void appInstanceLoadsTheUserOnCreation()
+    {
+        db::setUserToken(u"tk"_s);
+        UserBloc &app = UserBloc::instance();
+        QCOMPARE(UserBloc::create(nullptr, nullptr), &app);
+        QCOMPARE(&UserBloc::instance(), &app);
+        QTRY_VERIFY(!app.loading());
+        QCOMPARE(app.user(), servedUser());
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->last().path, u"auth/user"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserBloc)
+#include "tst_user_bloc.moc"
