@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
 
     setupAppearance(app);
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -85,6 +85,7 @@ const QHash<QString, QString> &screenFiles()
         {u"SplashScreen"_s, u"screens/splash/SplashScreen.qml"_s},
         {u"IntroScreen"_s, u"screens/intro/IntroScreen.qml"_s},
         {u"ObsoleteScreen"_s, u"screens/splash/ObsoleteScreen.qml"_s},
+        {u"HomeScreen"_s, u"screens/home/HomeScreen.qml"_s},
     };
     return files;
 }

@@ -35,7 +35,7 @@ Page {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(DesignScale.h(500), parent.width)
                         height: Math.min(DesignScale.h(500) * 0.7, page.height * 0.5)
-                        source: Assets.url(modelData.imagePath)
+                        source: ImageSources.resolve(modelData.imagePath)
                         sourceSize.width: 1000
                         fillMode: Image.PreserveAspectFit
                     }
@@ -88,25 +88,27 @@ Page {
         anchors.bottomMargin: 30
         height: nextButton.implicitHeight
 
-        PageIndicator {
-            anchors.right: parent.right
+        // Page dots; the first slide's dot is at the start of the line (the right).
+        Row {
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            count: slides.count
-            currentIndex: slides.currentIndex
-            interactive: true
-            onCurrentIndexChanged: slides.currentIndex = currentIndex
-            delegate: Rectangle {
-                required property int index
-                implicitWidth: index === slides.currentIndex ? 22 : 8
-                implicitHeight: 8
-                radius: 4
-                color: index === slides.currentIndex ? "#1157FA" : "#C5CAE9"
-                Behavior on implicitWidth { NumberAnimation { duration: 200 } }
+            spacing: 6
+            Repeater {
+                model: slides.count
+                delegate: Rectangle {
+                    required property int index
+                    width: index === slides.currentIndex ? 22 : 8
+                    height: 8
+                    radius: 4
+                    color: index === slides.currentIndex ? "#1157FA" : "#C5CAE9"
+                    Behavior on width { NumberAnimation { duration: 200 } }
+                    TapHandler { onTapped: slides.currentIndex = index }
+                }
             }
         }
         Button {
             id: nextButton
-            anchors.left: parent.left
+            anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: controller.buttonLabel(slides.currentIndex)
             Material.background: "#1157FA"

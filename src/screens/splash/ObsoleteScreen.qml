@@ -30,7 +30,7 @@ Page {
 
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
-                source: Assets.url("assets/images/error.png")
+                source: ImageSources.resolve("assets/images/error.png")
                 width: Math.min(parent.width, 240)
                 height: width
                 sourceSize: Qt.size(480, 480)

@@ -71,7 +71,7 @@ Page {
                 anchors.centerIn: parent
                 width: 130
                 height: 130
-                source: Assets.url("assets/images/ic_logo_transparent.png")
+                source: ImageSources.resolve("assets/images/ic_logo_transparent.png")
                 sourceSize: Qt.size(260, 260)
                 fillMode: Image.PreserveAspectFit
             }

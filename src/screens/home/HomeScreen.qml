@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavirel
+
+// The signed-in frame: four tabs kept alive side by side, a rail on wide windows and a bottom
+// bar on narrow ones, the audio bar, and the cart button.
+Page {
+    id: page
+
+    property var route
+    readonly property bool wide: DesignScale.isLarge
+
+    function handleBack() {
+        controller.requestExit()
+        return true
+    }
+
+    background: Rectangle { color: Theme.background }
+
+    HomeController {
+        id: controller
+        slug: page.route && page.route.arguments.slug !== undefined ? page.route.arguments.slug : "dashboard"
+        onExitRequested: Qt.quit()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NavigationRail {
+            visible: page.wide
+            Layout.fillHeight: true
+            z: 1
+            color: controller.railColor
+            extended: DesignScale.isXXLarge
+            items: controller.tabs
+            selectedIndex: controller.currentIndex
+            onItemSelected: index => {
+                if (index === 4)
+                    controller.openLeaderboard()
+                else if (index === 5)
+                    controller.openSupport()
+                else
+                    controller.selectTab(index)
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                // The tab pages, created once and kept while hidden; switched, never swiped.
+                StackLayout {
+                    id: tabs
+                    anchors.fill: parent
+                    currentIndex: controller.currentIndex
+                    TabPlaceholder { title: "تست های من" }
+                    TabPlaceholder { title: "جزوات" }
+                    TabPlaceholder { title: "فروشگاه" }
+                    TabPlaceholder { title: "پروفایل" }
+                }
+
+                PlayerView {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                }
+
+                RoundButton {
+                    id: cartButton
+                    visible: controller.cartVisible
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    radius: 24
+                    height: 48
+                    leftPadding: 20
+                    rightPadding: 20
+                    Material.background: Theme.primary
+                    Material.elevation: 6
+                    onClicked: controller.openCart()
+                    contentItem: Row {
+                        spacing: 8
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "shopping_cart"
+                            size: 18
+                            color: "white"
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: controller.cartLabel
+                            color: "white"
+                            font.weight: Font.Bold
+                            font.pixelSize: 14
+                            font.family: Theme.fontFamily
+                        }
+                    }
+                }
+            }
+
+            BottomNavbarWidget {
+                visible: !page.wide
+                Layout.fillWidth: true
+                items: controller.tabs
+                selectedIndex: controller.currentIndex
+                onItemSelected: index => controller.selectTab(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,1 @@
+list(APPEND CORE_QML screens/player/PlayerView.qml)
