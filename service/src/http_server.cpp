@@ -196,6 +196,7 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
@@ -213,8 +214,8 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
         return;
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    socket->write(head);
     if (fault.cut) {
+        socket->write(head);
         socket->write(response.body.left(response.body.size() / 2));
         socket->flush();
         QTimer::singleShot(0, socket, [socket]() {
@@ -223,7 +224,8 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
         });
         return;
     }
-    socket->write(response.body);
+    // One write per answer: split writes of head and body meet delayed acknowledgements.
+    socket->write(head + response.body);
     if (closeAfter)
         socket->disconnectFromHost();
 }

@@ -158,11 +158,16 @@ QJsonValue Viewer::note(int contentId)
 
 int Viewer::group(int questionId)
 {
-    if (m_userId <= 0)
-        return 1;
-    const QVariant value = m_context.db().scalar(
-        u"SELECT group_id FROM boxes WHERE user_id = ? AND question_id = ?"_s, {m_userId, questionId});
-    return value.isNull() ? 1 : value.toInt();
+    if (!m_groups) {
+        // One read of all the user's boxes beats one query per question on a page.
+        m_groups = QHash<int, int>{};
+        if (m_userId > 0) {
+            QSqlQuery q = m_context.db().exec(u"SELECT question_id, group_id FROM boxes WHERE user_id = ?"_s, {m_userId});
+            while (q.next())
+                m_groups->insert(q.value(0).toInt(), q.value(1).toInt());
+        }
+    }
+    return m_groups->value(questionId, 1);
 }
 
 const leitner::Method &Viewer::method()

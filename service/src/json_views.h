@@ -62,6 +62,7 @@ private:
     std::optional<QSet<int>> m_testFavorites;
     std::optional<QSet<int>> m_contentFavorites;
     std::optional<QHash<int, QString>> m_notes;
+    std::optional<QHash<int, int>> m_groups;
     QHash<int, QJsonObject> m_topics;
     std::optional<leitner::Method> m_method;
 };
