@@ -166,8 +166,10 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
     }
 
     Response response = dispatch(request);
-    if (request.method == "HEAD")
+    if (request.method == "HEAD") {
         response.chunked = false;
+        response.headOnly = true;
+    }
     if (fault.status > 0) {
         response = Response::json(
             QJsonObject{{u"message"_s, u"خطای شبیه سازی شده سرویس (%1)"_s.arg(fault.status)}},
@@ -214,6 +216,10 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
         return;
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    if (response.headOnly) {
+        socket->write(head);
+        return;
+    }
     if (fault.cut) {
         socket->write(head);
         socket->write(response.body.left(response.body.size() / 2));
@@ -243,9 +249,16 @@ void HttpServer::logLine(const Request &request, int status, const QElapsedTimer
     if (!m_log)
         return;
     // Only the method, path and query are logged: bodies can carry passwords and codes.
+    // Payment keys work like passwords for one order, so they are masked too.
     QString target = u"/"_s + request.path;
-    if (!request.query.isEmpty())
-        target += u"?"_s + request.query.toString(QUrl::FullyDecoded);
+    if (!request.query.isEmpty()) {
+        QUrlQuery shown = request.query;
+        if (shown.hasQueryItem(u"key"_s)) {
+            shown.removeAllQueryItems(u"key"_s);
+            shown.addQueryItem(u"key"_s, u"***"_s);
+        }
+        target += u"?"_s + shown.toString(QUrl::FullyDecoded);
+    }
     QTextStream out(stdout);
     out << QDateTime::currentDateTime().toString(u"HH:mm:ss.zzz"_s) << ' '
         << QString::fromLatin1(request.method) << ' ' << target << " -> " << status << ' '

@@ -50,6 +50,7 @@ struct Response
     QList<QPair<QByteArray, QByteArray>> headers;
     bool chunked = false;        // send with Transfer-Encoding: chunked instead of Content-Length
     int chunkDelayMs = 0;        // pause between chunks (lets clients show progress)
+    bool headOnly = false;       // answer to HEAD: the headers of the GET answer, no body
 
     static Response json(const QJsonObject &object, int status = 200);
     static Response json(const QJsonArray &array, int status = 200);
