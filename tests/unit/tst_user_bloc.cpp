@@ -1,9 +1,9 @@
 #include "fake_server.h"
 #include "modules/account/user_bloc.h"
+#include "modules/config/app_config.h"
 #include "services/api_client.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
-#include "services/server_config.h"
 #include "test_util.h"
 
 #include <QJsonArray>
@@ -83,6 +83,7 @@ private:
     QStringList m_log;            // the effects, in the order they happened
     QList<UserState> m_published; // every published state
     bool m_failStore = false;     // the next writes to the store throw
+    int m_sendsStarted = 0;
     int m_sendsSettled = 0;       // sends whose answer (or failure) has been handed back
 
     QCoro::Task<User> settle(QCoro::Task<User> send)
@@ -108,6 +109,7 @@ private:
             },
             [this, f = real.updateUser](User user) {
                 m_log << u"send"_s;
+                ++m_sendsStarted;
                 return settle(f(std::move(user)));
             },
             [this, f = real.logout] {
@@ -171,6 +173,7 @@ private slots:
         m_server->on("GET", u"auth/logout"_s, QJsonObject{});
         await(db::clearApp());
         m_failStore = false;
+        m_sendsStarted = 0;
         m_sendsSettled = 0;
         m_log.clear();
         m_published.clear();
@@ -178,6 +181,8 @@ private slots:
 
     void cleanup()
     {
+        // Sends nobody waited for must not settle in the next test.
+        QVERIFY(QTest::qWaitFor([this] { return m_sendsSettled == m_sendsStarted; }));
         delete m_bloc;
         m_bloc = nullptr;
         delete m_server;
@@ -285,7 +290,7 @@ private slots:
         QCOMPARE(state.isPlanActivated(), planActivated);
         QCOMPARE(state.getTestRandom(), random);
         QCOMPARE(state.getTestTimer(), timer);
-        QCOMPARE(state.getAlgorithm(), algorithm.value_or(ServerConfig::instance().algorithm()));
+        QCOMPARE(state.getAlgorithm(), algorithm.value_or(app_config::app().algorithm));
         QCOMPARE(state.getAlgorithmType(), algorithmType);
         QCOMPARE(state.getAlgorithmTypeText(), algorithmText);
         QCOMPARE(state.getFullName(), user.name + u' ' + user.lastName);
@@ -293,6 +298,21 @@ private slots:
         QCOMPARE(state.getLineHeight(), lineHeight);
         QCOMPARE(state.getWordSpace(), wordSpace);
         QCOMPARE(state.getLetterSpacing(), letterSpacing);
+    }
+
+    void leitnerMethodFollowsTheServerConfiguration()
+    {
+        const AppConfig before = app_config::app();
+        const UserState leitner{plainUser(), false};
+        const UserState custom{customUser(), false};
+        QCOMPARE(leitner.getAlgorithm(), (Algorithm{5, 48, 96, 216, 336})); // before any load
+
+        AppConfig loaded = before;
+        loaded.algorithm = Algorithm{7, 1, 2, 3, 4};
+        app_config::setApp(loaded);
+        QCOMPARE(leitner.getAlgorithm(), (Algorithm{7, 1, 2, 3, 4}));
+        QCOMPARE(custom.getAlgorithm(), *customUser().settings->algorithm);
+        app_config::setApp(before);
     }
 
     void initialStateIgnoresTheStore()
@@ -631,7 +651,7 @@ private slots:
         bloc.algorithmUpdated(std::nullopt);
         QCOMPARE(bloc.state().getAlgorithmType(), u"leitner"_s);
         QCOMPARE(bloc.state().getAlgorithmTypeText(), u"لایتنر"_s);
-        QCOMPARE(bloc.state().getAlgorithm(), ServerConfig::instance().algorithm());
+        QCOMPARE(bloc.state().getAlgorithm(), app_config::app().algorithm);
         QTRY_COMPARE(m_sendsSettled, 1);
         QCOMPARE(sentUsers().value(0).value("settings"_L1).toObject().value("algorithm"_L1),
                  QJsonValue(QJsonValue::Null));

@@ -205,9 +205,11 @@ void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<E
             case Effect::Publish:
                 publish({next, false});
                 break;
-            case Effect::Send:
+            case Effect::Send: {
+                // Not awaited: the answer is not used and a failure leaves the change in place.
                 [[maybe_unused]] auto task = sendQuietly(m_backend.updateUser, next, handler);
                 break;
+            }
             }
         }
     } catch (...) {

@@ -1,7 +1,7 @@
 #include "modules/account/user_state.h"
 
 #include "services/record_util.h"
-#include "services/server_config.h"
+#include "modules/config/app_config.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +42,7 @@ int UserState::getTestTimer() const
 
 Algorithm UserState::getAlgorithm() const
 {
-    return getSettings().algorithm.value_or(ServerConfig::instance().algorithm());
+    return getSettings().algorithm.value_or(app_config::app().algorithm);
 }
 
 QString UserState::getAlgorithmType() const
