@@ -59,11 +59,8 @@ int main(int argc, char *argv[])
 
     setupAppearance(app);
     QQmlApplicationEngine engine;
-    engine.addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
+    if (!loadRootView(engine))
+        return 1;
     if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))
         reportFirstFrame(engine);
     return app.exec();

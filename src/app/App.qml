@@ -38,6 +38,7 @@ ApplicationWindow {
 
     Navigator {
         id: navigator
+        objectName: "navigator"
         anchors.fill: parent
     }
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTranslator>
 
@@ -42,4 +43,11 @@ void setupAppearance(QGuiApplication &app)
     // Compact controls suit a desktop window.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_MATERIAL_VARIANT"))
         qputenv("QT_QUICK_CONTROLS_MATERIAL_VARIANT", "Dense");
+}
+
+bool loadRootView(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
+    engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
+    return !engine.rootObjects().isEmpty();
 }

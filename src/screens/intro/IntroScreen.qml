@@ -19,6 +19,10 @@ Page {
         anchors.fill: parent
         focus: true
         Keys.onReturnPressed: nextButton.clicked()
+        // Qt 6.4's swipe view loses its place on resize when mirrored, so it runs left to right;
+        // the slides themselves are centred and read right to left as usual.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
         Repeater {
             model: controller.slides

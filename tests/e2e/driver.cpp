@@ -1,0 +1,194 @@
+#include "driver.h"
+
+#include "app/app_setup.h"
+#include "services/api_client.h"
+#include "services/task_wait.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+LocalService::LocalService()
+{
+    m_process.setProgram(QStringLiteral(TAVIREL_SERVICE_BIN));
+    m_process.setArguments({u"--dev"_s, u"--port"_s, u"0"_s, u"--data"_s, m_data.path()});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    QByteArray out;
+    const QRegularExpression listening(u"listening on http://127\\.0\\.0\\.1:(\\d+)/"_s);
+    for (int i = 0; i < 200 && m_port == 0 && m_process.state() != QProcess::NotRunning; ++i) {
+        m_process.waitForReadyRead(50);
+        out += m_process.readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(out));
+        if (match.hasMatch())
+            m_port = quint16(match.captured(1).toUInt());
+    }
+}
+
+LocalService::~LocalService()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+}
+
+QUrl LocalService::apiBase() const
+{
+    return QUrl(u"http://127.0.0.1:%1/api/"_s.arg(m_port));
+}
+
+namespace {
+QJsonObject send(const QUrl &url, const QByteArray &verb, const QByteArray &body)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply *reply = nam.sendCustomRequest(request, verb, body);
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        qWarning("the service did not answer %s", qPrintable(url.toString()));
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    delete reply;
+    return answer;
+}
+} // namespace
+
+QJsonObject LocalService::get(const QString &path)
+{
+    return send(apiBase().resolved(QUrl(path)), "GET", {});
+}
+
+QJsonObject LocalService::post(const QString &path, const QJsonObject &body)
+{
+    return send(apiBase().resolved(QUrl(path)), "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+AppDriver::AppDriver(const QUrl &apiBase)
+{
+    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", (m_home.path() + u"/cache"_s).toUtf8());
+    ApiClient::instance().setBaseUrl(apiBase);
+    waitForTask(initApp());
+    setupAppearance(*qGuiApp);
+    m_engine = new QQmlApplicationEngine;
+    if (loadRootView(*m_engine))
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    if (m_window) {
+        m_window->resize(1400, 900);
+        if (!QTest::qWaitForWindowExposed(m_window))
+            qWarning("the window was not shown");
+    }
+}
+
+AppDriver::~AppDriver()
+{
+    delete m_engine;
+}
+
+QQuickItem *AppDriver::currentScreen() const
+{
+    QQuickItem *navigator = findNamed(u"navigator"_s);
+    return navigator ? navigator->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QString AppDriver::currentScreenName() const
+{
+    QQuickItem *screen = currentScreen();
+    // QML types are named like "LoginScreen_QMLTYPE_12".
+    return screen ? QString::fromUtf8(screen->metaObject()->className()).section(u'_', 0, 0) : QString();
+}
+
+bool AppDriver::waitForScreen(const QString &screen, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return currentScreenName() == screen;
+        },
+        timeoutMs);
+}
+
+namespace {
+void collect(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, out);
+}
+} // namespace
+
+QQuickItem *AppDriver::findText(const QString &text) const
+{
+    QList<QQuickItem *> items;
+    collect(m_window->contentItem(), items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const QVariant value = (*it)->property("text");
+        if (value.isValid() && value.toString() == text)
+            return *it;
+    }
+    return nullptr;
+}
+
+bool AppDriver::waitForText(const QString &text, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return findText(text) != nullptr; }, timeoutMs);
+}
+
+QQuickItem *AppDriver::findNamed(const QString &objectName) const
+{
+    QList<QQuickItem *> items;
+    collect(m_window->contentItem(), items);
+    for (QQuickItem *item : items)
+        if (item->objectName() == objectName)
+            return item;
+    return nullptr;
+}
+
+void AppDriver::click(QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool AppDriver::clickText(const QString &text)
+{
+    if (!waitForText(text))
+        return false;
+    click(findText(text));
+    return true;
+}
+
+void AppDriver::typeText(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), {});
+}
+
+void AppDriver::pressKey(Qt::Key key)
+{
+    QTest::keyClick(m_window, key);
+}
+
+void AppDriver::resize(int width, int height)
+{
+    m_window->resize(width, height);
+    if (!QTest::qWaitFor([&] { return m_window->width() == width && m_window->height() == height; }, 3000))
+        qWarning("the window did not take the size %dx%d", width, height);
+    QTest::qWait(400); // let layouts and animations settle
+}
+
+QString AppDriver::screenshot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TAVIREL_SHOTS_DIR));
+    const QString path = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/' + name + u".png"_s;
+    m_window->grabWindow().save(path);
+    return path;
+}

@@ -1,0 +1,111 @@
+// First start: splash, intro, skip to sign-in; the obsolete screen when the service drops this
+// build. Saves screenshots of each in light and dark, narrow and wide.
+#include "driver.h"
+#include "modules/account/user_bloc.h"
+#include "routing/router.h"
+#include "services/database_service.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class FirstStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    LocalService m_service;
+    AppDriver *m_app = nullptr;
+
+    // Shoots the current screen at both widths in both themes, leaving light and wide.
+    void shootAll(const QString &name)
+    {
+        for (const bool dark : {false, true}) {
+            if (UserBloc::instance().isDarkMode() != dark) {
+                UserBloc::instance().toggleDarkMode();
+                QTRY_COMPARE(UserBloc::instance().isDarkMode(), dark);
+            }
+            for (const int width : {600, 1400}) {
+                m_app->resize(width, 900);
+                m_app->screenshot(u"%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(width));
+            }
+        }
+        if (UserBloc::instance().isDarkMode())
+            UserBloc::instance().toggleDarkMode();
+        QTRY_VERIFY(!UserBloc::instance().isDarkMode());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_service.isRunning(), "the local service did not start");
+        m_app = new AppDriver(m_service.apiBase());
+        QVERIFY(m_app->window());
+    }
+    void cleanupTestCase() { delete m_app; }
+
+    void splashThenIntroThenSignIn()
+    {
+        QCOMPARE(m_app->currentScreenName(), u"SplashScreen"_s);
+        QTest::qWait(2200); // the logo and the progress indicator are up
+        m_app->screenshot(u"splash_light_1400"_s);
+
+        QVERIFY(m_app->waitForScreen(u"IntroScreen"_s));
+        QTRY_COMPARE(database_service::getAppOpenCount(), 1);
+        QVERIFY(m_app->waitForText(u"بعدی"_s));
+        QTest::qWait(600); // the page transition
+        shootAll(u"intro"_s);
+
+        QVERIFY(m_app->clickText(u"رد کردن"_s));
+        QVERIFY(m_app->waitForScreen(u"LoginScreen"_s) || m_app->currentScreenName() == u"PlaceholderScreen"_s);
+    }
+
+    void splashInEveryLook()
+    {
+        // Each visit plays the opening again; it leads on to sign-in (the intro was seen).
+        int shot = 0;
+        for (const bool dark : {false, true}) {
+            for (const int width : {600, 1400}) {
+                if (!dark && width == 1400)
+                    continue; // taken on the first start
+                if (UserBloc::instance().isDarkMode() != dark)
+                    UserBloc::instance().toggleDarkMode();
+                m_app->resize(width, 900);
+                Router::instance().go(u"/splash"_s);
+                QVERIFY(m_app->waitForScreen(u"SplashScreen"_s));
+                QTest::qWait(2200);
+                m_app->screenshot(u"splash_%1_%2"_s.arg(dark ? u"dark"_s : u"light"_s).arg(width));
+                ++shot;
+            }
+        }
+        QCOMPARE(shot, 3);
+        if (UserBloc::instance().isDarkMode())
+            UserBloc::instance().toggleDarkMode();
+    }
+
+    void obsoleteBuildIsADeadEnd()
+    {
+        m_service.post(u"dev/config"_s, {{"obsoleteNumber"_L1, 10}});
+        Router::instance().go(u"/splash"_s);
+        QVERIFY(m_app->waitForScreen(u"ObsoleteScreen"_s, 10000));
+        QVERIFY(m_app->waitForText(u"بروزرسانی برنامه"_s));
+        QTest::qWait(600);
+        shootAll(u"obsolete"_s);
+        m_app->pressKey(Qt::Key_Escape); // back does not leave
+        QTest::qWait(300);
+        QCOMPARE(m_app->currentScreenName(), u"ObsoleteScreen"_s);
+        m_service.post(u"dev/config"_s, {{"obsoleteNumber"_L1, 1}});
+    }
+
+    void unknownLocationShowsTheErrorScreen()
+    {
+        Router::instance().go(u"/no/such/place"_s);
+        QVERIFY(m_app->waitForScreen(u"ErrorScreen"_s));
+        QVERIFY(m_app->waitForText(u"صفحه پیدا نشد!"_s));
+        m_app->screenshot(u"error_light_1400"_s);
+    }
+};
+
+QTEST_MAIN(FirstStart)
+#include "tst_first_start.moc"
