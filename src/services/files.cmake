@@ -10,5 +10,4 @@ list(APPEND CORE_SOURCES
     services/platform.h services/platform.cpp
     services/record_util.h
     services/scheduler.h services/scheduler.cpp
-    services/server_config.h
     services/task_wait.h)
