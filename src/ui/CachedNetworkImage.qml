@@ -15,8 +15,12 @@ Item {
     readonly property alias status: image.status
     readonly property bool showsPlaceholder: placeholder.visible
 
-    implicitWidth: image.status === Image.Ready ? image.implicitWidth : 64
-    implicitHeight: image.status === Image.Ready ? image.implicitHeight : 64
+    // Assets report their own size: the image's implicit size follows its sourceSize, which
+    // follows this item's size.
+    readonly property size naturalSize: kind === ImageSources.Asset ? ImageSources.assetSize(path) : image.status === Image.Ready ? Qt.size(image.implicitWidth, image.implicitHeight) : Qt.size(64, 64)
+
+    implicitWidth: naturalSize.width > 0 ? naturalSize.width : 64
+    implicitHeight: naturalSize.height > 0 ? naturalSize.height : 64
 
     Image {
         id: image

@@ -153,10 +153,16 @@ FocusScope {
             readonly property Item input: this
 
             focus: true
-            padding: 0
+            // The style's own paddings make room for its underline; the frame does that here.
+            leftPadding: 0
+            rightPadding: 0
+            topPadding: 0
+            bottomPadding: 0
             topInset: 0
             bottomInset: 0
             background: null
+            horizontalAlignment: TextInput.AlignLeft // the start of the line, mirrored in RTL
+            verticalAlignment: TextInput.AlignVCenter
             text: root.text
             placeholderText: root.decoration.hint
             placeholderTextColor: Theme.dark ? "#99FFFFFF" : "#8A000000"
@@ -205,10 +211,14 @@ FocusScope {
                 id: area
 
                 focus: true
-                padding: 0
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 0
+                bottomPadding: 0
                 topInset: 0
                 bottomInset: 0
                 background: null
+                horizontalAlignment: TextEdit.AlignLeft
                 text: root.text
                 placeholderText: root.decoration.hint
                 placeholderTextColor: Theme.dark ? "#99FFFFFF" : "#8A000000"

@@ -9,6 +9,9 @@ Dialog {
     id: root
 
     readonly property ConfirmDialogRequest request: Dialogs.current
+    // The dialog lives in the window's overlay, outside the screens' mirroring: it follows the
+    // window's or the application's direction itself.
+    readonly property bool rightToLeft: mirrored || Qt.application.layoutDirection === Qt.RightToLeft
 
     parent: Overlay.overlay
     z: 10
@@ -18,7 +21,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent.width - 48, 420)
     padding: 24
-    bottomPadding: 8
+    bottomPadding: 16
 
     Overlay.modal: Rectangle {
         color: "#8A000000"
@@ -32,6 +35,7 @@ Dialog {
 
     contentItem: PrimaryText {
         objectName: "dialogTitle"
+        LayoutMirroring.enabled: root.rightToLeft
         text: root.request ? root.request.title : ""
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
@@ -39,6 +43,8 @@ Dialog {
 
     footer: Item {
         implicitHeight: actions.implicitHeight + 8
+        LayoutMirroring.enabled: root.rightToLeft
+        LayoutMirroring.childrenInherit: true
 
         // At the end of the line, in reading order: the negative option, then the positive.
         Row {
@@ -63,7 +69,8 @@ Dialog {
                 flat: true
                 contentItem: SecondaryText {
                     text: root.request ? root.request.positiveText : ""
-                    color: Theme.primary
+                    // The dark theme's primary blue is too deep to read on the dark dialog.
+                    color: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
                     horizontalAlignment: Text.AlignHCenter
                 }
                 onClicked: if (root.request)

@@ -37,14 +37,20 @@ Item {
             horizontalAlignment: Text.AlignHCenter
         }
         Button {
+            id: shop
+
             objectName: "shopButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            highlighted: true
-            Material.accent: Theme.primary
-            Material.foreground: "white"
-            font: Typography.primaryTypographyStyle(14)
+            Material.background: Theme.primary
             text: "فروشگاه"
+            contentItem: PrimaryText {
+                size: 14
+                text: shop.text
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: root.shopTapped()
         }
     }

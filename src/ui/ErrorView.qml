@@ -44,15 +44,21 @@ Item {
             horizontalAlignment: Text.AlignHCenter
         }
         Button {
+            id: retry
+
             objectName: "retryButton"
             visible: root.showRetry
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 25 - column.spacing
-            highlighted: true
-            Material.accent: "#1157FA"
-            Material.foreground: "white"
-            font: Typography.primaryTypographyStyle(14)
+            Material.background: "#1157FA"
             text: "تلاش مجدد"
+            contentItem: PrimaryText {
+                size: 14
+                text: retry.text
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: root.retryTapped()
         }
     }

@@ -1,4 +1,4 @@
-import QtQml
+import QtQuick
 
 // The look of a CustomTextField: its hint, the icon before the text, and the filled, rounded
 // frame that turns blue with focus.

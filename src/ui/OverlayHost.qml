@@ -29,6 +29,7 @@ Popup {
         spacing: 12
 
         BusyIndicator {
+            objectName: "loadingIndicator"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
@@ -36,6 +37,7 @@ Popup {
             Material.accent: Theme.primary
         }
         PrimaryText {
+            objectName: "loadingMessage"
             Layout.alignment: Qt.AlignHCenter
             text: LoadingCover.message
         }

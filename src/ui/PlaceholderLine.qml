@@ -13,7 +13,9 @@ Item {
     implicitHeight: lineHeight + 8
 
     Rectangle {
-        x: 16
+        // Anchored, so that a short line starts where text would: on the right in RTL.
+        anchors.left: parent.left
+        anchors.leftMargin: 16
         y: 4
         width: root.lineWidth < 0 ? root.width - 32 : Math.min(root.lineWidth, root.width - 32)
         height: root.lineHeight

@@ -92,7 +92,7 @@ public:
 
     ConfirmDialogRequest *current() const;
     // Dismisses every open dialog (tests start from a clean state).
-    void dismissAll();
+    Q_INVOKABLE void dismissAll();
 
 signals:
     void currentChanged();

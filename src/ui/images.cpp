@@ -1,6 +1,8 @@
 #include "ui/images.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
@@ -73,6 +75,19 @@ QUrl ImageSources::resolve(const QString &path)
 QUrl ImageSources::placeholder()
 {
     return resolve(u"assets/images/placeholder.png"_s);
+}
+
+QSize ImageSources::assetSize(const QString &path)
+{
+    if (kind(path) != Asset)
+        return {};
+    static QHash<QString, QSize> sizes; // the artwork does not change while the program runs
+    const auto known = sizes.constFind(path);
+    if (known != sizes.cend())
+        return *known;
+    const QSize size = QImageReader(u':' + resolve(path).path()).size();
+    sizes.insert(path, size);
+    return size;
 }
 
 QNetworkAccessManager *CachingNetworkAccessManagerFactory::create(QObject *parent)

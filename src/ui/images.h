@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QSize>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +31,8 @@ public:
     // raster file of the same name. Empty for the placeholder kind.
     Q_INVOKABLE static QUrl resolve(const QString &path);
     static QUrl placeholder();
+    // The natural size of an asset (an SVG's own width and height); invalid when unknown.
+    Q_INVOKABLE static QSize assetSize(const QString &path);
 
 private:
     explicit ImageSources(QObject *parent = nullptr) : QObject(parent) {}

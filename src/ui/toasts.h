@@ -42,7 +42,7 @@ public:
     // Takes the current toast away now; the next queued one follows after the gap.
     Q_INVOKABLE void dismiss();
     // Forgets every toast at once (tests start from a clean state).
-    void clear();
+    Q_INVOKABLE void clear();
 
     bool showing() const { return m_showing; }
     QString message() const { return m_current.message; }

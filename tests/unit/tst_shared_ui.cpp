@@ -465,6 +465,10 @@ private slots:
             QVERIFY2(QFile::exists(u':' + url.path()), name);
         }
         QCOMPARE(ImageSources::placeholder(), QUrl(u"qrc:/assets/images/placeholder.svg"_s));
+        QCOMPARE(ImageSources::assetSize(u"assets/images/error.png"_s), QSize(400, 300));
+        QCOMPARE(ImageSources::assetSize(u"assets/images/logo.png"_s), QSize(512, 512));
+        QVERIFY(!ImageSources::assetSize(u"assets/images/none.png"_s).isValid());
+        QVERIFY(!ImageSources::assetSize(u"https://cdn.example.com/a.png"_s).isValid());
     }
 
     void networkImagesComeFromTheDiskCacheTheSecondTime()
