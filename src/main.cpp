@@ -1,7 +1,11 @@
 #include "app/app_setup.h"
 #include "services/api_client.h"
+#include "services/database_service.h"
 #include "services/task_wait.h"
+#include "ui/status_bar.h"
+#include "ui/images.h"
 
+#include <QColor>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -57,8 +61,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Only a request: desktops without a status bar ignore it.
+    app_widgets::changeStatusColor(QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
     setupAppearance(app);
     QQmlApplicationEngine engine;
+    image::installImageCache(engine); // network images through the disk cache
     if (!loadRootView(engine))
         return 1;
     if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))

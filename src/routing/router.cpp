@@ -1,5 +1,7 @@
 #include "routing/router.h"
 
+#include "routing/pages.h"
+
 #include "app/logging.h"
 #include "modules/config/app_config.h"
 #include "services/database_service.h"
@@ -272,6 +274,21 @@ void Router::pushNamed(const QString &name, const QVariantMap &params, const QVa
         return;
     }
     push(location);
+}
+
+void Router::pushToPage(const QString &slug)
+{
+    pages::pushToPage(slug);
+}
+
+void Router::openTermsPage()
+{
+    pages::openTermsPage();
+}
+
+void Router::openPrivacyPage()
+{
+    pages::openPrivacyPage();
 }
 
 void Router::back()
