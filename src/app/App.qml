@@ -41,4 +41,10 @@ ApplicationWindow {
         objectName: "navigator"
         anchors.fill: parent
     }
+
+    // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:
+    // dialogs, then the busy cover, then toasts.
+    DialogHost {}
+    OverlayHost {}
+    ToastHost {}
 }
