@@ -88,6 +88,9 @@ const QHash<QString, QString> &screenFiles()
         {u"IntroScreen"_s, u"screens/intro/IntroScreen.qml"_s},
         {u"ObsoleteScreen"_s, u"screens/splash/ObsoleteScreen.qml"_s},
         {u"HomeScreen"_s, u"screens/home/HomeScreen.qml"_s},
+        {u"LoginScreen"_s, u"screens/auth/LoginScreen.qml"_s},
+        {u"RegisterScreen"_s, u"screens/auth/RegisterScreen.qml"_s},
+        {u"RecoveryScreen"_s, u"screens/auth/RecoveryScreen.qml"_s},
     };
     return files;
 }

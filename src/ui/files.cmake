@@ -1,5 +1,6 @@
 list(APPEND CORE_SOURCES
     ui/dialogs.h ui/dialogs.cpp
+    ui/digits_validator.h ui/digits_validator.cpp
     ui/images.h ui/images.cpp
     ui/loading_overlay.h ui/loading_overlay.cpp
     ui/status_bar.h ui/status_bar.cpp

@@ -1,0 +1,72 @@
+#include "screens/auth/login_controller.h"
+
+#include "modules/account/auth_repository.h"
+#include "modules/account/user_bloc.h"
+#include "routing/router.h"
+#include "services/app_exception.h"
+#include "ui/dialogs.h"
+#include "ui/toasts.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+bool LoginController::validate()
+{
+    return applyChecks({{Username, &m_usernameError, auth_form::phoneError(m_username)},
+                        {Password, &m_passwordError, auth_form::signInPasswordError(m_password)}});
+}
+
+QCoro::Task<> LoginController::login()
+{
+    if (busy() || !validate())
+        co_return;
+    QPointer<LoginController> self(this);
+    setBusy(true);
+    try {
+        const User user = co_await auth_repository::login(m_username.trimmed(), m_password);
+        // The token is stored by now, so the user is signed in even if this screen has gone;
+        // UserBloc must hold the same user.
+        UserBloc::instance().updated(user);
+        if (!self)
+            co_return;
+        setBusy(false);
+        Router::instance().go(u"/dashboard"_s);
+    } catch (...) {
+        const QString failure = errorText(std::current_exception());
+        if (!self)
+            co_return;
+        toast::showToastFail(failure);
+        setBusy(false);
+    }
+}
+
+void LoginController::openRecovery()
+{
+    Router::instance().go(u"/recovery"_s);
+}
+
+void LoginController::openRegister()
+{
+    Router::instance().go(u"/register"_s);
+}
+
+void LoginController::requestExit()
+{
+    [[maybe_unused]] auto task = askToExit();
+}
+
+QCoro::Task<> LoginController::askToExit()
+{
+    if (m_asking)
+        co_return;
+    m_asking = true;
+    QPointer<LoginController> self(this);
+    const std::optional<bool> answer =
+        co_await dialog::showAppConfirmDialog(u"میخواهید از اپلیکیشن خارج شوید؟"_s);
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (answer.value_or(false))
+        emit exitRequested();
+}
