@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavirel
 
-// The practice lists' empty state, pointing to the shop. The shop button emits shopTapped();
-// the screen that shows this view goes to "/shop".
+// The practice lists' empty state, pointing to the shop: its button goes to "/shop" (and
+// emits shopTapped() for screens that want to know).
 Item {
     id: root
 
@@ -51,7 +51,10 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
-            onClicked: root.shopTapped()
+            onClicked: {
+                root.shopTapped();
+                Router.go("/shop");
+            }
         }
     }
 }

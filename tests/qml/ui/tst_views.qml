@@ -35,6 +35,20 @@ Item {
         }
     }
     Component {
+        id: emptyTests
+
+        EmptyTestsView {
+            width: 400
+            height: 300
+        }
+    }
+    SignalSpy {
+        id: goRequests
+
+        target: Router
+        signalName: "goRequested"
+    }
+    Component {
         id: label
 
         LabelView {
@@ -129,6 +143,15 @@ Item {
                 mouseClick(button);
                 compare(retries, 1);
             }
+        }
+
+        function test_emptyTestsGoesToTheShop() {
+            const view = createTemporaryObject(emptyTests, root);
+            const button = findChild(view, "shopButton");
+            compare(button.text, "فروشگاه");
+            goRequests.clear();
+            mouseClick(button);
+            compare(goRequests.count, 1);
         }
 
         function test_labelColours_data() {
