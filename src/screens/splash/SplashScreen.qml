@@ -108,7 +108,6 @@ Page {
                 id: retryButton
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "تلاش مجدد"
-                highlighted: true
                 Material.background: "#1157FA"
                 Material.foreground: "white"
                 onClicked: controller.retry()
