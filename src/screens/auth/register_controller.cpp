@@ -2,6 +2,7 @@
 
 #include "modules/account/auth_repository.h"
 #include "modules/account/user_bloc.h"
+#include "routing/pages.h"
 #include "routing/router.h"
 #include "services/app_exception.h"
 #include "ui/toasts.h"
@@ -52,10 +53,10 @@ void RegisterController::openLogin()
 
 void RegisterController::openTerms()
 {
-    Router::instance().pushNamed(u"page"_s, {{u"slug"_s, u"terms"_s}});
+    pages::openTermsPage();
 }
 
 void RegisterController::openPrivacy()
 {
-    Router::instance().pushNamed(u"page"_s, {{u"slug"_s, u"privacy"_s}});
+    pages::openPrivacyPage();
 }
