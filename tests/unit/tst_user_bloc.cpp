@@ -7,10 +7,16 @@
 #include "test_util.h"
 
 #include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
 using namespace Qt::StringLiterals;
 namespace db = database_service;
@@ -84,7 +90,7 @@ private:
     QList<UserState> m_published; // every published state
     bool m_failStore = false;     // the next writes to the store throw
     int m_sendsStarted = 0;
-    int m_sendsSettled = 0;       // sends whose answer (or failure) has been handed back
+    int m_sendsSettled = 0; // sends whose answer (or failure) has been handed back
 
     QCoro::Task<User> settle(QCoro::Task<User> send)
     {
@@ -860,7 +866,55 @@ private slots:
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(m_server->last().path, u"auth/user"_s);
     }
+    // What QML sees: the state and its derived values as bindable properties, events as calls.
+    void qmlBindsToTheAppController()
+    {
+        UserBloc &app = UserBloc::instance();
+        QTRY_VERIFY(!app.loading());
+        app.updated(plainUser());
+
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQuick
+import Tavirel
+QtObject {
+    property bool dark: UserBloc.isDarkMode
+    property bool loading: UserBloc.loading
+    property int fontSize: UserBloc.state.fontSize
+    property string mode: UserBloc.state.userMode
+    property string fullName: UserBloc.state.fullName
+    property string method: UserBloc.state.algorithmType
+    property int groups: UserBloc.state.algorithm.groups
+    function toggle() { UserBloc.toggleDarkMode() }
+    function leitner() { UserBloc.algorithmUpdated(null) }
+    function timer(ms) { UserBloc.testTimerUpdated(ms) }
+})",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QCOMPARE(view->property("dark").toBool(), false);
+        QCOMPARE(view->property("loading").toBool(), false);
+        QCOMPARE(view->property("fontSize").toInt(), 15);
+        QCOMPARE(view->property("mode").toString(), u"normal"_s);
+        QCOMPARE(view->property("fullName").toString(), u"علی رضایی"_s);
+        QCOMPARE(view->property("method").toString(), u"leitner"_s);
+        QCOMPARE(view->property("groups").toInt(), app_config::app().algorithm.groups);
+
+        QVERIFY(QMetaObject::invokeMethod(view.get(), "toggle"));
+        QCOMPARE(view->property("dark").toBool(), true);
+        QVERIFY(app.isDarkMode());
+        app.fontSizeUpdated(22);
+        QCOMPARE(view->property("fontSize").toInt(), 22);
+        QVERIFY(QMetaObject::invokeMethod(view.get(), "timer", Q_ARG(QVariant, 5000)));
+        QCOMPARE(app.state().getTestTimer(), 5000);
+        app.algorithmUpdated(Algorithm{2, 10, std::nullopt, std::nullopt, std::nullopt});
+        QCOMPARE(view->property("method").toString(), u"custom"_s);
+        QCOMPARE(view->property("groups").toInt(), 2);
+        QVERIFY(QMetaObject::invokeMethod(view.get(), "leitner"));
+        QCOMPARE(view->property("method").toString(), u"leitner"_s);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestUserBloc)
+QTEST_MAIN(TestUserBloc)
 #include "tst_user_bloc.moc"

@@ -48,7 +48,7 @@ UserBloc &UserBloc::instance()
 {
     static UserBloc *bloc = nullptr; // lives as long as the application
     if (!bloc) {
-        bloc = new UserBloc;
+        bloc = new UserBloc(Backend::standard());
         bloc->add(UserEvent::started());
     }
     return *bloc;

@@ -48,7 +48,9 @@ public:
     };
 
     // A controller in its initial state (the empty user, loading) that has not started yet.
-    explicit UserBloc(Backend backend = Backend::standard(), QObject *parent = nullptr);
+    // Deliberately not default-constructible: QML would then build a second instance of its own
+    // instead of asking create() for the application's one.
+    explicit UserBloc(Backend backend, QObject *parent = nullptr);
 
     // The application's controller; created on first use, when it starts loading the user.
     static UserBloc &instance();
