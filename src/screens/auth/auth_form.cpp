@@ -2,6 +2,12 @@
 
 #include "helpers/common_helper.h"
 #include "helpers/validators.h"
+#include "modules/account/user_bloc.h"
+#include "routing/router.h"
+#include "services/app_exception.h"
+#include "ui/toasts.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using common_helper::changeDigit;
@@ -108,4 +114,24 @@ void AuthFormController::setField(QString &field, const QString &text)
         return;
     field = text;
     emit fieldsChanged();
+}
+
+QCoro::Task<> AuthFormController::completeSignIn(QCoro::Task<User> request)
+{
+    QPointer<AuthFormController> self(this);
+    setBusy(true);
+    try {
+        const User user = co_await std::move(request);
+        UserBloc::instance().updated(user);
+        if (!self)
+            co_return;
+        setBusy(false);
+        Router::instance().go(QStringLiteral("/dashboard"));
+    } catch (...) {
+        const QString failure = errorText(std::current_exception());
+        if (!self)
+            co_return;
+        toast::showToastFail(failure);
+        setBusy(false);
+    }
 }

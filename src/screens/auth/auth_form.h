@@ -1,5 +1,8 @@
 #pragma once
 
+#include "modules/account/user.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -65,6 +68,10 @@ protected:
     bool applyChecks(std::initializer_list<Check> checks);
     // Assigns a field's text, announcing the change.
     void setField(QString &field, const QString &text);
+    // Awaits a sign-in or registration: on success hands the user to UserBloc (the token is
+    // stored by then, so even when this screen has gone) and opens the dashboard; on failure
+    // shows the service's text. The form is busy meanwhile.
+    QCoro::Task<> completeSignIn(QCoro::Task<User> request);
 
 private:
     bool m_busy = false;

@@ -21,24 +21,7 @@ QCoro::Task<> LoginController::login()
 {
     if (busy() || !validate())
         co_return;
-    QPointer<LoginController> self(this);
-    setBusy(true);
-    try {
-        const User user = co_await auth_repository::login(m_username.trimmed(), m_password);
-        // The token is stored by now, so the user is signed in even if this screen has gone;
-        // UserBloc must hold the same user.
-        UserBloc::instance().updated(user);
-        if (!self)
-            co_return;
-        setBusy(false);
-        Router::instance().go(u"/dashboard"_s);
-    } catch (...) {
-        const QString failure = errorText(std::current_exception());
-        if (!self)
-            co_return;
-        toast::showToastFail(failure);
-        setBusy(false);
-    }
+    co_await completeSignIn(auth_repository::login(m_username.trimmed(), m_password));
 }
 
 void LoginController::openRecovery()

@@ -25,25 +25,8 @@ QCoro::Task<> RegisterController::signup()
 {
     if (busy() || !validate())
         co_return;
-    QPointer<RegisterController> self(this);
-    setBusy(true);
-    try {
-        const User user = co_await auth_repository::registerUser(m_name.trimmed(), m_lastName.trimmed(),
-                                                                 m_username.trimmed(), m_password);
-        // The new account's token is stored by now: UserBloc must hold its user whatever this
-        // screen does meanwhile.
-        UserBloc::instance().updated(user);
-        if (!self)
-            co_return;
-        setBusy(false);
-        Router::instance().go(u"/dashboard"_s);
-    } catch (...) {
-        const QString failure = errorText(std::current_exception());
-        if (!self)
-            co_return;
-        toast::showToastFail(failure);
-        setBusy(false);
-    }
+    co_await completeSignIn(auth_repository::registerUser(m_name.trimmed(), m_lastName.trimmed(),
+                                                         m_username.trimmed(), m_password));
 }
 
 void RegisterController::openLogin()
