@@ -205,12 +205,11 @@ private slots:
         QVERIFY(!service.login(u"09350000006"_s, u"password1"_s).isEmpty());
     }
 
-    void recoveryAnswersAlikeForUnknownNumbers()
+    void recoveryRefusesUnknownNumbers()
     {
-        const ApiReply known = service.post(u"api/auth/recovery"_s, {{u"username"_s, u"09120000000"_s}});
         const ApiReply unknown = service.post(u"api/auth/recovery"_s, {{u"username"_s, u"09351234567"_s}});
-        QCOMPARE(unknown.status, 200);
-        QCOMPARE(unknown.body, known.body);
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(unknown.json.value(u"message"_s).toString(), u"شماره موبایل وارد شده وجود ندارد"_s);
         QCOMPARE(service.post(u"api/auth/recovery"_s, {{u"username"_s, u"123"_s}}).status, 422);
     }
 };

@@ -70,6 +70,12 @@ FocusScope {
             border.color: root.errorText !== "" ? Theme.error : root.input && root.input.activeFocus ? root.decoration.focusedBorderColor : root.decoration.borderColor
             opacity: root.enabled ? 1 : 0.6
 
+            // A tap anywhere on the frame, its padding included, puts the cursor in the field.
+            TapHandler {
+                onTapped: if (root.input)
+                    root.input.forceActiveFocus(Qt.MouseFocusReason)
+            }
+
             RowLayout {
                 id: row
 

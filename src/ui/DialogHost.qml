@@ -86,9 +86,19 @@ Dialog {
             close();
     }
 
+    // The keyboard focus goes back where it was once the dialog has gone; the popup itself
+    // would leave it on the window's root, so typing would go nowhere.
+    property Item returnFocus: null
+
     onRequestChanged: sync()
     Component.onCompleted: sync()
-    // Closed by the popup itself (outside tap, Escape) while a request is still open.
-    onClosed: if (request)
-        request.dismiss()
+    onAboutToShow: returnFocus = parent.Window.activeFocusItem
+    onClosed: {
+        // Closed by the popup itself (outside tap, Escape) while a request is still open.
+        if (request)
+            request.dismiss();
+        if (returnFocus && returnFocus.visible)
+            returnFocus.forceActiveFocus();
+        returnFocus = null;
+    }
 }

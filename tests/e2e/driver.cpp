@@ -1,17 +1,22 @@
 #include "driver.h"
 
 #include "app/app_setup.h"
+#include "modules/account/user_bloc.h"
+#include "routing/router.h"
 #include "services/api_client.h"
 #include "services/task_wait.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +87,9 @@ AppDriver::AppDriver(const QUrl &apiBase)
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     if (m_window) {
         m_window->resize(1400, 900);
-        if (!QTest::qWaitForWindowExposed(m_window))
+        // Window shortcuts (Esc for back) only reach the active window.
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window))
             qWarning("the window was not shown");
     }
 }
@@ -112,6 +119,17 @@ bool AppDriver::waitForScreen(const QString &screen, int timeoutMs)
             return currentScreenName() == screen;
         },
         timeoutMs);
+}
+
+QString AppDriver::currentLocation() const
+{
+    QQuickItem *screen = currentScreen();
+    if (!screen)
+        return {};
+    const QVariant route = screen->property("route");
+    if (route.metaType() == QMetaType::fromType<ResolvedRoute>())
+        return route.value<ResolvedRoute>().location;
+    return route.value<QJSValue>().property(u"location"_s).toString();
 }
 
 namespace {
@@ -152,8 +170,26 @@ QQuickItem *AppDriver::findNamed(const QString &objectName) const
     return nullptr;
 }
 
+void AppDriver::settle()
+{
+    // Layouts are brought up to date just before a frame is drawn.
+    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    if (!drawn.wait(1000))
+        qWarning("no frame was drawn");
+}
+
 void AppDriver::click(QQuickItem *item)
 {
+    // Pages take no input while they are sliding in or out; a user waits for them too.
+    QQuickItem *navigator = findNamed(u"navigator"_s);
+    if (!QTest::qWaitFor([&] { return !navigator || !navigator->property("busy").toBool(); }, 3000))
+        qWarning("the pages are still moving");
+    // A control made a moment ago has its place only once the next frame is drawn.
+    const QPointer<QQuickItem> target = item;
+    settle();
+    if (!target)
+        return;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -164,6 +200,15 @@ bool AppDriver::clickText(const QString &text)
         return false;
     click(findText(text));
     return true;
+}
+
+bool AppDriver::answerDialog(const QString &option)
+{
+    const QPointer<QQuickItem> title = findNamed(u"dialogTitle"_s);
+    if (!title || !clickText(option))
+        return false;
+    // A closing dialog still holds the input until its exit transition ends.
+    return QTest::qWaitFor([&] { return !title || !title->isVisible(); });
 }
 
 void AppDriver::typeText(const QString &text)
@@ -191,4 +236,45 @@ QString AppDriver::screenshot(const QString &name)
     const QString path = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/' + name + u".png"_s;
     m_window->grabWindow().save(path);
     return path;
+}
+
+void AppDriver::shootAll(const QString &name)
+{
+    const auto setDark = [](bool dark) {
+        if (UserBloc::instance().isDarkMode() != dark)
+            UserBloc::instance().toggleDarkMode();
+        if (!QTest::qWaitFor([&] { return UserBloc::instance().isDarkMode() == dark; }))
+            qWarning("the theme did not switch");
+    };
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        for (const int width : {600, 1400}) {
+            resize(width, 900);
+            screenshot(u"%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(width));
+        }
+    }
+    setDark(false);
+}
+
+bool AppDriver::skipToSignIn()
+{
+    if (!waitForScreen(u"IntroScreen"_s) || !clickText(u"رد کردن"_s))
+        return false;
+    return waitForScreen(u"LoginScreen"_s);
+}
+
+bool AppDriver::signIn(const QString &number, const QString &password)
+{
+    // The number field has the focus when the screen opens; Enter moves on, then submits.
+    const bool ready = QTest::qWaitFor([&] {
+        QQuickItem *field = findNamed(u"phoneField"_s);
+        return currentScreenName() == u"LoginScreen"_s && field && field->isAncestorOf(m_window->activeFocusItem());
+    });
+    if (!ready)
+        return false;
+    typeText(number);
+    pressKey(Qt::Key_Return);
+    typeText(password);
+    pressKey(Qt::Key_Return);
+    return waitForScreen(u"HomeScreen"_s);
 }

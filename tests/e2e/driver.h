@@ -36,9 +36,12 @@ public:
     ~AppDriver();
 
     QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine *engine() const { return m_engine; }
     QQuickItem *currentScreen() const;
     QString currentScreenName() const;
     bool waitForScreen(const QString &screen, int timeoutMs = 15000);
+    // The location the current screen was opened for, e.g. "/dashboard".
+    QString currentLocation() const;
 
     // The visible item whose text is exactly `text` (the deepest one), or null.
     QQuickItem *findText(const QString &text) const;
@@ -46,13 +49,25 @@ public:
     // The visible item with that objectName, or null.
     QQuickItem *findNamed(const QString &objectName) const;
 
+    // Waits until the next frame is drawn, so layouts have caught up with the last change.
+    void settle();
     void click(QQuickItem *item);
     bool clickText(const QString &text);
+    // Clicks the dialog's option and waits until the dialog has gone.
+    bool answerDialog(const QString &option);
     void typeText(const QString &text);
     void pressKey(Qt::Key key);
     void resize(int width, int height);
     // Saves the window as <shots dir>/<name>.png and returns the path.
     QString screenshot(const QString &name);
+    // Shoots the window light and dark at 600 and 1400 wide as <name>_<theme>_<width>, then
+    // leaves it light and 1400 wide.
+    void shootAll(const QString &name);
+
+    // The first start up to the sign-in screen: splash, intro, "رد کردن".
+    bool skipToSignIn();
+    // Signs in on the shown sign-in screen with the keyboard; true once the home shell is up.
+    bool signIn(const QString &number, const QString &password);
 
 private:
     QTemporaryDir m_home;

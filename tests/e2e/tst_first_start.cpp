@@ -18,24 +18,6 @@ private:
     LocalService m_service;
     AppDriver *m_app = nullptr;
 
-    // Shoots the current screen at both widths in both themes, leaving light and wide.
-    void shootAll(const QString &name)
-    {
-        for (const bool dark : {false, true}) {
-            if (UserBloc::instance().isDarkMode() != dark) {
-                UserBloc::instance().toggleDarkMode();
-                QTRY_COMPARE(UserBloc::instance().isDarkMode(), dark);
-            }
-            for (const int width : {600, 1400}) {
-                m_app->resize(width, 900);
-                m_app->screenshot(u"%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(width));
-            }
-        }
-        if (UserBloc::instance().isDarkMode())
-            UserBloc::instance().toggleDarkMode();
-        QTRY_VERIFY(!UserBloc::instance().isDarkMode());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -55,10 +37,10 @@ private slots:
         QTRY_COMPARE(database_service::getAppOpenCount(), 1);
         QVERIFY(m_app->waitForText(u"بعدی"_s));
         QTest::qWait(600); // the page transition
-        shootAll(u"intro"_s);
+        m_app->shootAll(u"intro"_s);
 
         QVERIFY(m_app->clickText(u"رد کردن"_s));
-        QVERIFY(m_app->waitForScreen(u"LoginScreen"_s) || m_app->currentScreenName() == u"PlaceholderScreen"_s);
+        QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
     }
 
     void splashInEveryLook()
@@ -91,7 +73,7 @@ private slots:
         QVERIFY(m_app->waitForScreen(u"ObsoleteScreen"_s, 10000));
         QVERIFY(m_app->waitForText(u"بروزرسانی برنامه"_s));
         QTest::qWait(600);
-        shootAll(u"obsolete"_s);
+        m_app->shootAll(u"obsolete"_s);
         m_app->pressKey(Qt::Key_Escape); // back does not leave
         QTest::qWait(300);
         QCOMPARE(m_app->currentScreenName(), u"ObsoleteScreen"_s);

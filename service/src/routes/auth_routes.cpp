@@ -226,18 +226,19 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         if (!isMobile(mobile))
             throw ApiError::invalid(u"username"_s, u"شماره موبایل معتبر نیست"_s);
         const qint64 userId = context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {mobile}).toLongLong();
-        if (userId > 0) {
-            const QString code = credentials::newNumericCode();
-            context.db().exec(
-                u"INSERT OR REPLACE INTO recovery_codes (user_id, code_hash, expires_at, attempts) VALUES (?, ?, ?, 0)"_s,
-                {userId, credentials::codeDigest(code, userId), context.clock().nowSecs() + kCodeLifetimeSecs});
-            // Demo mode has no SMS gateway: the code goes to this service's own log instead.
-            QTextStream(stdout) << "recovery code for " << maskedMobile(mobile) << ": " << code
-                                << " (valid for 10 minutes)\n";
-            context.lastRecoveryCode = code;
-            context.lastRecoveryUser = mobile;
-        }
-        // The same answer whether or not the number is registered.
+        // Registration already tells which numbers are taken, so hiding them here would protect
+        // nothing and leave the student waiting for a text that never comes.
+        if (userId <= 0)
+            throw ApiError::notFound(u"شماره موبایل وارد شده وجود ندارد"_s);
+        const QString code = credentials::newNumericCode();
+        context.db().exec(
+            u"INSERT OR REPLACE INTO recovery_codes (user_id, code_hash, expires_at, attempts) VALUES (?, ?, ?, 0)"_s,
+            {userId, credentials::codeDigest(code, userId), context.clock().nowSecs() + kCodeLifetimeSecs});
+        // Demo mode has no SMS gateway: the code goes to this service's own log instead.
+        QTextStream(stdout) << "recovery code for " << maskedMobile(mobile) << ": " << code
+                            << " (valid for 10 minutes)\n";
+        context.lastRecoveryCode = code;
+        context.lastRecoveryUser = mobile;
         return Response::json(QJsonObject{
             {u"message"_s, u"کد بازیابی به شماره موبایل وارد شده پیامک شد. این کد تا ۱۰ دقیقه معتبر است"_s}});
     });

@@ -38,6 +38,7 @@ Rectangle {
                 required property int index
                 required property var modelData
                 readonly property bool selected: index === bar.selectedIndex
+                objectName: "barItem" + index
                 width: selected ? 110 : 40
                 height: 35
                 anchors.verticalCenter: parent.verticalCenter

@@ -72,6 +72,7 @@ Rectangle {
                 required property int index
                 required property var modelData
                 readonly property bool selected: index === rail.selectedIndex
+                objectName: "railItem" + index
                 Layout.fillWidth: true
                 Layout.preferredHeight: rail.extended ? 48 : 64
                 activeFocusOnTab: true
