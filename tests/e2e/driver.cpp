@@ -170,6 +170,13 @@ QQuickItem *AppDriver::findNamed(const QString &objectName) const
     return nullptr;
 }
 
+void AppDriver::waitForPages()
+{
+    QQuickItem *navigator = findNamed(u"navigator"_s);
+    if (!QTest::qWaitFor([&] { return !navigator || !navigator->property("busy").toBool(); }, 3000))
+        qWarning("the pages are still moving");
+}
+
 void AppDriver::settle()
 {
     // Layouts are brought up to date just before a frame is drawn.
@@ -182,9 +189,7 @@ void AppDriver::settle()
 void AppDriver::click(QQuickItem *item)
 {
     // Pages take no input while they are sliding in or out; a user waits for them too.
-    QQuickItem *navigator = findNamed(u"navigator"_s);
-    if (!QTest::qWaitFor([&] { return !navigator || !navigator->property("busy").toBool(); }, 3000))
-        qWarning("the pages are still moving");
+    waitForPages();
     // A control made a moment ago has its place only once the next frame is drawn.
     const QPointer<QQuickItem> target = item;
     settle();
@@ -232,6 +237,8 @@ void AppDriver::resize(int width, int height)
 
 QString AppDriver::screenshot(const QString &name)
 {
+    waitForPages(); // a page still moving in would be caught half drawn
+    settle();
     QDir().mkpath(QStringLiteral(TAVIREL_SHOTS_DIR));
     const QString path = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/' + name + u".png"_s;
     m_window->grabWindow().save(path);

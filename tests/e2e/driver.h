@@ -49,6 +49,8 @@ public:
     // The visible item with that objectName, or null.
     QQuickItem *findNamed(const QString &objectName) const;
 
+    // Waits until no page is sliding in or out.
+    void waitForPages();
     // Waits until the next frame is drawn, so layouts have caught up with the last change.
     void settle();
     void click(QQuickItem *item);

@@ -46,6 +46,7 @@ private slots:
         m_app->typeText(u"09359998877"_s);
         m_app->pressKey(Qt::Key_Return);
         QVERIFY(m_app->waitForText(u"شماره موبایل وارد شده وجود ندارد"_s));
+        QTest::qWait(300); // the toast fades in
         m_app->screenshot(u"recovery_unknown_number_light_1400"_s);
         QVERIFY(!field(u"codeField"_s));
         QVERIFY(field(u"phoneField"_s)->isEnabled());
@@ -78,6 +79,7 @@ private slots:
         m_app->pressKey(Qt::Key_Return);
         QVERIFY(m_app->waitForText(u"رمز عبور با موفقیت تغییر یافت. لطفا وارد حساب خود شوید"_s));
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
+        QTest::qWait(300); // the toast fades in
         m_app->screenshot(u"recovery_done_light_1400"_s);
     }
 

@@ -52,6 +52,7 @@ private slots:
         m_app->typeText(u"wrong-pass"_s);
         m_app->pressKey(Qt::Key_Return);
         QVERIFY(m_app->waitForText(u"شماره موبایل یا رمز عبور اشتباه است"_s));
+        QTest::qWait(300); // the toast fades in
         m_app->screenshot(u"login_wrong_password_light_1400"_s);
         QCOMPARE(m_app->currentScreenName(), u"LoginScreen"_s);
         QCOMPARE(fieldText(u"phoneField"_s), u"09120000000"_s); // nothing typed is lost

@@ -76,7 +76,8 @@ Page {
                 RoundButton {
                     id: cartButton
                     visible: controller.cartVisible
-                    anchors.left: parent.left
+                    // At the end of the line: the left in a right-to-left window.
+                    anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 16
                     radius: 24
