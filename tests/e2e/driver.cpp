@@ -222,6 +222,12 @@ void AppDriver::typeText(const QString &text)
         QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), {});
 }
 
+void AppDriver::clearFocusedField()
+{
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+}
+
 void AppDriver::pressKey(Qt::Key key)
 {
     QTest::keyClick(m_window, key);
@@ -284,4 +290,19 @@ bool AppDriver::signIn(const QString &number, const QString &password)
     typeText(password);
     pressKey(Qt::Key_Return);
     return waitForScreen(u"HomeScreen"_s);
+}
+
+Journey::~Journey()
+{
+    delete m_app;
+}
+
+bool Journey::startApp()
+{
+    if (!m_service.isRunning()) {
+        qWarning("the local service did not start");
+        return false;
+    }
+    m_app = new AppDriver(m_service.apiBase());
+    return m_app->window() != nullptr;
 }

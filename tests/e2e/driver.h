@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ public:
     // Clicks the dialog's option and waits until the dialog has gone.
     bool answerDialog(const QString &option);
     void typeText(const QString &text);
+    // Selects all of the focused field's text and deletes it.
+    void clearFocusedField();
     void pressKey(Qt::Key key);
     void resize(int width, int height);
     // Saves the window as <shots dir>/<name>.png and returns the path.
@@ -75,4 +78,21 @@ private:
     QTemporaryDir m_home;
     QQmlApplicationEngine *m_engine = nullptr;
     QQuickWindow *m_window = nullptr;
+};
+
+// The base of a journey: the local service and the application started against it. Each journey
+// is its own process, so both start fresh.
+class Journey : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~Journey() override;
+
+protected:
+    // Starts the application; false when the service or the window did not come up.
+    bool startApp();
+
+    LocalService m_service;
+    AppDriver *m_app = nullptr;
 };

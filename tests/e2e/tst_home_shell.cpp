@@ -18,14 +18,11 @@ const QStringList kTabTitles{u"تست های من"_s, u"جزوات"_s, u"فرو�
 const QStringList kTabShots{u"dashboard"_s, u"booklets"_s, u"shop"_s, u"profile"_s};
 } // namespace
 
-class HomeShell : public QObject
+class HomeShell : public Journey
 {
     Q_OBJECT
 
 private:
-    LocalService m_service;
-    AppDriver *m_app = nullptr;
-
     bool railShown() const { return m_app->findNamed(u"railItem0"_s) != nullptr; }
     bool barShown() const { return m_app->findNamed(u"barItem0"_s) != nullptr; }
     bool choose(const QString &control)
@@ -40,14 +37,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_service.isRunning(), "the local service did not start");
-        m_app = new AppDriver(m_service.apiBase());
-        QVERIFY(m_app->window());
+        QVERIFY(startApp());
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
         QCOMPARE(m_app->currentLocation(), u"/dashboard"_s);
     }
-    void cleanupTestCase() { delete m_app; }
 
     void railSwitchesTabs()
     {

@@ -10,27 +10,17 @@
 
 using namespace Qt::StringLiterals;
 
-class Recovery : public QObject
+class Recovery : public Journey
 {
     Q_OBJECT
 
 private:
-    LocalService m_service;
-    AppDriver *m_app = nullptr;
-
     QQuickItem *field(const QString &name) const { return m_app->findNamed(name); }
-    void clearFocusedField()
-    {
-        QTest::keyClick(m_app->window(), Qt::Key_A, Qt::ControlModifier);
-        m_app->pressKey(Qt::Key_Backspace);
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_service.isRunning(), "the local service did not start");
-        m_app = new AppDriver(m_service.apiBase());
-        QVERIFY(m_app->window());
+        QVERIFY(startApp());
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->clickText(u"بازیابی رمز عبور"_s));
         QVERIFY(m_app->waitForScreen(u"RecoveryScreen"_s));
@@ -38,7 +28,6 @@ private slots:
         QTest::qWait(300);
         m_app->shootAll(u"recovery_step0"_s);
     }
-    void cleanupTestCase() { delete m_app; }
 
     void unknownNumberStaysOnTheFirstStep()
     {
@@ -57,7 +46,7 @@ private slots:
     void knownNumberGetsACodeAndANewPassword()
     {
         m_app->click(field(u"phoneField"_s));
-        clearFocusedField();
+        m_app->clearFocusedField();
         m_app->typeText(u"۰۹۱۲۰۰۰۰۰۰۰"_s);
         QVERIFY(m_app->clickText(u"ارسال کد یکبار مصرف"_s));
 

@@ -10,22 +10,15 @@
 
 using namespace Qt::StringLiterals;
 
-class Registration : public QObject
+class Registration : public Journey
 {
     Q_OBJECT
-
-private:
-    LocalService m_service;
-    AppDriver *m_app = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_service.isRunning(), "the local service did not start");
-        m_app = new AppDriver(m_service.apiBase());
-        QVERIFY(m_app->window());
+        QVERIFY(startApp());
     }
-    void cleanupTestCase() { delete m_app; }
 
     void firstStartLeadsToRegistration()
     {

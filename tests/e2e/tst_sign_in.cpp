@@ -10,27 +10,21 @@
 
 using namespace Qt::StringLiterals;
 
-class SignIn : public QObject
+class SignIn : public Journey
 {
     Q_OBJECT
 
 private:
-    LocalService m_service;
-    AppDriver *m_app = nullptr;
-
     QString fieldText(const QString &name) const { return m_app->findNamed(name)->property("text").toString(); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_service.isRunning(), "the local service did not start");
-        m_app = new AppDriver(m_service.apiBase());
-        QVERIFY(m_app->window());
+        QVERIFY(startApp());
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->waitForText(u"ورود"_s));
         m_app->shootAll(u"login_empty"_s);
     }
-    void cleanupTestCase() { delete m_app; }
 
     void backWithNoKeepsTheScreen()
     {
@@ -64,8 +58,7 @@ private slots:
     {
         // Clear the password field and type the right one.
         m_app->click(m_app->findNamed(u"passwordField"_s));
-        QTest::keyClick(m_app->window(), Qt::Key_A, Qt::ControlModifier);
-        m_app->pressKey(Qt::Key_Backspace);
+        m_app->clearFocusedField();
         QCOMPARE(fieldText(u"passwordField"_s), QString());
         m_app->typeText(u"demo1234"_s);
         QVERIFY(m_app->clickText(u"ورود"_s));
