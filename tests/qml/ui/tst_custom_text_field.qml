@@ -272,6 +272,16 @@ Item {
             verify(!field.input.activeFocus);
         }
 
+        function test_tapOnTheFramePaddingFocuses() {
+            const field = makeField({ "textFieldType": TextFieldType.NAME });
+            const frame = findChild(field, "fieldFrame");
+            verify(!field.input.activeFocus);
+            // Just inside the frame's top edge, above the text line itself.
+            verify(!field.input.contains(field.input.mapFromItem(frame, frame.width / 2, 3)));
+            mouseClick(frame, frame.width / 2, 3);
+            verify(field.input.activeFocus);
+        }
+
         function test_focusedFrameTurnsBlue() {
             const field = makeField({
                 "textFieldType": TextFieldType.NAME,

@@ -11,6 +11,12 @@ Item {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    TextField {
+        id: editor
+
+        width: 200
+    }
+
     DialogHost {
         id: host
     }
@@ -75,6 +81,29 @@ Item {
             compare(outcome.result, data.expected);
             tryCompare(host, "visible", false);
             compare(Dialogs.current, null);
+        }
+
+        // Whatever had the keyboard before the dialog has it again afterwards, however the
+        // dialog was closed.
+        function test_focusComesBack_data() {
+            return [
+                { "tag": "option", "button": "negativeButton" },
+                { "tag": "escape", "key": Qt.Key_Escape }
+            ];
+        }
+        function test_focusComesBack(data) {
+            editor.forceActiveFocus();
+            openDialog("ادامه می دهید؟");
+            verify(!editor.activeFocus);
+            if (data.button)
+                mouseClick(findChild(host.footer, data.button));
+            else
+                keyClick(data.key);
+            tryCompare(host, "visible", false);
+            verify(editor.activeFocus);
+            keyClick(Qt.Key_A);
+            compare(editor.text, "a");
+            editor.clear();
         }
 
         function test_optionsInReadingOrder() {
