@@ -2,19 +2,21 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
 
 // The light and dark palettes and shape settings. The mode follows the user's dark-mode
-// preference; every colour property changes together with it.
+// preference: `dark` flips at once, and the colours move from one palette to the other over
+// fadeDuration milliseconds, linearly, so every screen fades to the new theme together.
 class Theme : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
     Q_PROPERTY(QColor background READ background NOTIFY changed)
@@ -49,7 +51,9 @@ public:
     static QString fontFamily();
     static QString iconFontFamily();
     QColor background() const { return pick(0xFFF5F7F9, 0xFF11191D); }
-    QColor primary() const { return pick(0xFF1157FA, 0xFF0F4C75); }
+    QColor primary() const { return pick(kPrimaryLight, kPrimaryDark); }
+    // The primary colour of one palette, whatever the fade shows now.
+    static QColor primaryOf(bool dark) { return QColor::fromRgba(dark ? kPrimaryDark : kPrimaryLight); }
     QColor primaryLight() const { return pick(0xFF0236B5, 0xFF115D8E); }
     QColor primaryDark() const { return pick(0xFF4679F7, 0xFF0F4C75); }
     QColor secondary() const { return pick(0xFF6570C5, 0xFF5C6FE1); }
@@ -69,9 +73,19 @@ public:
     static int fadeDuration() { return 200; }
 
 signals:
+    void darkChanged();
+    // The colours changed: once per step of the fade.
     void changed();
 
 private:
+    static constexpr QRgb kPrimaryLight = 0xFF1157FA;
+    static constexpr QRgb kPrimaryDark = 0xFF0F4C75;
+
     explicit Theme(QObject *parent = nullptr);
-    QColor pick(QRgb light, QRgb darkColor) const { return QColor::fromRgba(dark() ? darkColor : light); }
+    void fadeTo(bool dark);
+    // The colour between the light and the dark one, as far as the fade has come.
+    QColor pick(QRgb light, QRgb darkColor) const;
+
+    qreal m_darkness = 0; // 0 light … 1 dark
+    QVariantAnimation m_fade;
 };

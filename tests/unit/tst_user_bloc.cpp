@@ -1,3 +1,4 @@
+#include "app/theme.h"
 #include "fake_server.h"
 #include "modules/account/user_bloc.h"
 #include "modules/config/app_config.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -913,6 +915,49 @@ QtObject {
         QCOMPARE(view->property("groups").toInt(), 2);
         QVERIFY(QMetaObject::invokeMethod(view.get(), "leitner"));
         QCOMPARE(view->property("method").toString(), u"leitner"_s);
+    }
+
+    // The theme flips its mode at once and fades its colours over to the other palette; turned
+    // back halfway, it fades back from where it was.
+    void themeFadesBetweenPalettes()
+    {
+        const QColor light = QColor::fromRgba(0xFFF5F7F9);
+        const QColor dark = QColor::fromRgba(0xFF11191D);
+        Theme &theme = Theme::instance();
+        UserBloc &app = UserBloc::instance();
+        QTRY_VERIFY(!app.loading());
+        if (theme.dark())
+            app.toggleDarkMode();
+        QTRY_COMPARE(theme.background(), light);
+
+        QObject context;
+        QList<QColor> seen;
+        connect(&theme, &Theme::changed, &context, [&] { seen << theme.background(); });
+        QSignalSpy flips(&theme, &Theme::darkChanged);
+        app.toggleDarkMode();
+        QTRY_VERIFY(theme.dark());
+        QTRY_COMPARE(theme.background(), dark);
+        QCOMPARE(flips.size(), 1);
+        QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [&](const QColor &c) { return c != light && c != dark; }));
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            QVERIFY(seen[i].lightness() <= seen[i - 1].lightness());
+
+        // Back towards light, turned to dark again at the first step of the way.
+        seen.clear();
+        bool turned = false;
+        connect(&theme, &Theme::changed, &context, [&] {
+            if (!turned && theme.background() != dark) {
+                turned = true;
+                app.toggleDarkMode();
+            }
+        });
+        app.toggleDarkMode();
+        QTRY_VERIFY(turned);
+        QTRY_COMPARE(theme.background(), dark);
+        QVERIFY(!seen.contains(light));
+        app.toggleDarkMode();
+        QTRY_COMPARE(theme.background(), light);
+        QCOMPARE(flips.size(), 4);
     }
 };
 

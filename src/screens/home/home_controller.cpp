@@ -25,7 +25,7 @@ QColor sectionColor(int index)
     case 1: return pick(0xFFFF9781, 0xFFBD7160);
     case 2: return pick(0xFF8998FE, 0xFF5C6FE1);
     case 3: return QColor::fromRgba(0xFF343434);
-    default: return Theme::instance().primary();
+    default: return Theme::primaryOf(Theme::instance().dark());
     }
 }
 
@@ -48,7 +48,7 @@ const QStringList &HomeController::tabLocations()
 
 HomeController::HomeController(QObject *parent) : QObject(parent), m_overlay(new LoadingOverlay(this))
 {
-    connect(&Theme::instance(), &Theme::changed, this, [this] {
+    connect(&Theme::instance(), &Theme::darkChanged, this, [this] {
         emit themeChanged();
         emit railColorChanged();
     });
@@ -89,7 +89,7 @@ QVariantList HomeController::tabs() const
 QColor HomeController::railColor() const
 {
     const int index = currentIndex();
-    return index == 1 || index == 2 ? sectionColor(index) : Theme::instance().primary();
+    return index == 1 || index == 2 ? sectionColor(index) : Theme::primaryOf(Theme::instance().dark());
 }
 
 bool HomeController::cartVisible() const
