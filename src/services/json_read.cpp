@@ -2,8 +2,8 @@
 
 #include "services/app_exception.h"
 
+#include <QCborValue>
 #include <QJsonDocument>
-#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
@@ -37,100 +37,100 @@ bool isAbsent(const QJsonValue &value)
 
 bool isInteger(const QJsonValue &value)
 {
-    return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
+    // The parser keeps whole numbers as integers; 1.5 is not one.
+    return value.isDouble() && QCborValue::fromJsonValue(value).isInteger();
 }
+
+// The readers of one kind: `check` tells whether a present value has the right type, `take`
+// converts it. Each key is looked up once.
+template <typename T, typename Check, typename Take>
+T require(const QJsonValue &value, QLatin1StringView key, QLatin1StringView expected, Check check, Take take)
+{
+    if (!check(value))
+        fail(key, expected, value);
+    return take(value);
+}
+
+template <typename T, typename Check, typename Take>
+std::optional<T> optional(const QJsonValue &value, QLatin1StringView key, QLatin1StringView expected, Check check,
+                          Take take)
+{
+    if (isAbsent(value))
+        return std::nullopt;
+    return require<T>(value, key, expected, check, take);
+}
+
+const auto isString = [](const QJsonValue &v) { return v.isString(); };
+const auto toString = [](const QJsonValue &v) { return v.toString(); };
+const auto toInt = [](const QJsonValue &v) { return int(v.toInteger()); };
+const auto isNumber = [](const QJsonValue &v) { return v.isDouble(); };
+const auto toReal = [](const QJsonValue &v) { return v.toDouble(); };
+const auto isBool = [](const QJsonValue &v) { return v.isBool(); };
+const auto toBool = [](const QJsonValue &v) { return v.toBool(); };
+const auto isObject = [](const QJsonValue &v) { return v.isObject(); };
+const auto toObject = [](const QJsonValue &v) { return v.toObject(); };
 
 } // namespace
 
 QString requireString(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        fail(key, "text"_L1, value);
-    return value.toString();
+    return require<QString>(object.value(key), key, "text"_L1, isString, toString);
 }
 
 std::optional<QString> optString(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::nullopt;
-    return requireString(object, key);
+    return optional<QString>(object.value(key), key, "text"_L1, isString, toString);
 }
 
 int requireInt(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!isInteger(value))
-        fail(key, "integer"_L1, value);
-    return int(value.toInteger());
+    return require<int>(object.value(key), key, "integer"_L1, isInteger, toInt);
 }
 
 std::optional<int> optInt(const QJsonObject &object, QLatin1StringView key)
 {
-    if (isAbsent(object.value(key)))
-        return std::nullopt;
-    return requireInt(object, key);
+    return optional<int>(object.value(key), key, "integer"_L1, isInteger, toInt);
 }
 
 double requireReal(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        fail(key, "number"_L1, value);
-    return value.toDouble();
+    return require<double>(object.value(key), key, "number"_L1, isNumber, toReal);
 }
 
 std::optional<double> optReal(const QJsonObject &object, QLatin1StringView key)
 {
-    if (isAbsent(object.value(key)))
-        return std::nullopt;
-    return requireReal(object, key);
+    return optional<double>(object.value(key), key, "number"_L1, isNumber, toReal);
 }
 
 bool requireBool(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isBool())
-        fail(key, "boolean"_L1, value);
-    return value.toBool();
+    return require<bool>(object.value(key), key, "boolean"_L1, isBool, toBool);
 }
 
 std::optional<bool> optBool(const QJsonObject &object, QLatin1StringView key)
 {
-    if (isAbsent(object.value(key)))
-        return std::nullopt;
-    return requireBool(object, key);
+    return optional<bool>(object.value(key), key, "boolean"_L1, isBool, toBool);
 }
 
 QJsonObject requireObject(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isObject())
-        fail(key, "object"_L1, value);
-    return value.toObject();
+    return require<QJsonObject>(object.value(key), key, "object"_L1, isObject, toObject);
 }
 
 std::optional<QJsonObject> optObject(const QJsonObject &object, QLatin1StringView key)
 {
-    if (isAbsent(object.value(key)))
-        return std::nullopt;
-    return requireObject(object, key);
+    return optional<QJsonObject>(object.value(key), key, "object"_L1, isObject, toObject);
 }
 
 QJsonArray requireArray(const QJsonObject &object, QLatin1StringView key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
-        fail(key, "list"_L1, value);
-    return value.toArray();
+    return require<QJsonArray>(object.value(key), key, "list"_L1, [](const QJsonValue &v) { return v.isArray(); },
+                               [](const QJsonValue &v) { return v.toArray(); });
 }
 
 QJsonObject asObject(const QJsonValue &value, QLatin1StringView what)
 {
-    if (!value.isObject())
-        fail(what, "object"_L1, value);
-    return value.toObject();
+    return require<QJsonObject>(value, what, "object"_L1, isObject, toObject);
 }
 
 namespace {
