@@ -25,6 +25,17 @@ class HomeShell : public Journey
 private:
     bool railShown() const { return m_app->findNamed(u"railItem0"_s) != nullptr; }
     bool barShown() const { return m_app->findNamed(u"barItem0"_s) != nullptr; }
+    // Presses Tab until the control has the keyboard focus.
+    bool tabTo(const QString &control)
+    {
+        for (int i = 0; i < 30; ++i) {
+            QQuickItem *focused = m_app->window()->activeFocusItem();
+            if (focused && focused->objectName() == control)
+                return true;
+            m_app->pressKey(Qt::Key_Tab);
+        }
+        return false;
+    }
     bool choose(const QString &control)
     {
         QQuickItem *item = m_app->findNamed(control);
@@ -94,6 +105,28 @@ private slots:
         QCOMPARE(m_app->currentLocation(), u"/shop"_s);
         QVERIFY(m_app->waitForText(u"فروشگاه"_s));
         QVERIFY(choose(u"railItem0"_s));
+        QTRY_COMPARE(m_app->currentLocation(), u"/dashboard"_s);
+    }
+
+    void keyboardReachesTheTabs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("rail") << 1400 << u"railItem3"_s << u"/profile"_s;
+        QTest::newRow("bottom bar") << 600 << u"barItem1"_s << u"/booklets"_s;
+    }
+    void keyboardReachesTheTabs()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, control);
+        QFETCH(QString, location);
+        m_app->resize(width, 900);
+        QVERIFY(tabTo(control));
+        m_app->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(m_app->currentLocation(), location);
+        QVERIFY(tabTo(control.chopped(1) + u'0'));
+        m_app->pressKey(Qt::Key_Space);
         QTRY_COMPARE(m_app->currentLocation(), u"/dashboard"_s);
     }
 

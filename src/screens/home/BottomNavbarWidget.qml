@@ -45,6 +45,9 @@ Rectangle {
                 activeFocusOnTab: true
                 Accessible.name: modelData.label
                 onClicked: bar.itemSelected(index)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 Behavior on width { NumberAnimation { duration: 270; easing.type: Easing.InCubic } }
 
                 background: Rectangle {

@@ -78,6 +78,9 @@ Rectangle {
                 activeFocusOnTab: true
                 Accessible.name: modelData.label
                 onClicked: rail.itemSelected(index)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                 background: Rectangle {
                     anchors.fill: parent
