@@ -95,8 +95,7 @@ private slots:
         for (const int tab : {2, 3, 1, 0}) {
             QVERIFY(choose(u"barItem%1"_s.arg(tab)));
             QTRY_COMPARE(m_app->currentLocation(), kTabLocations[tab]);
-            QTest::qWait(400); // the pill grows
-            QCOMPARE(m_app->findNamed(u"barItem%1"_s.arg(tab))->width(), 110.0);
+            QTRY_COMPARE(m_app->findNamed(u"barItem%1"_s.arg(tab))->width(), 110.0); // the pill grows
         }
         // The tab chosen on a narrow window stays chosen when the window widens.
         QVERIFY(choose(u"barItem2"_s));
