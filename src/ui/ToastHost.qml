@@ -27,7 +27,8 @@ Popup {
         implicitHeight: message.implicitHeight + 32
         radius: 12
         color: Toasts.color
-        layer.enabled: true
+        // Only while a toast shows: the effect builds its shaders when it is first made.
+        layer.enabled: root.visible
         layer.effect: DropShadow {
             verticalOffset: 2
             radius: 8
