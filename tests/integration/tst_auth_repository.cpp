@@ -1,3 +1,4 @@
+#include "app/app_setup.h"
 #include "fake_server.h"
 #include "modules/account/auth_repository.h"
 #include "services/api_client.h"
@@ -65,8 +66,7 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-        await(setupApiClient());
-        await(db::checkDatabaseExists());
+        await(initApp()); // the service client, then the store, as at start-up
         eventBus().subscribe<TestUpdatedEvent>(this, [this] { ++m_testUpdated; });
     }
 

@@ -1,3 +1,4 @@
+#include "app/app_setup.h"
 #include "fake_server.h"
 #include "modules/account/user_bloc.h"
 #include "modules/config/app_config.h"
@@ -122,8 +123,7 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-        await(setupApiClient());
-        await(db::checkDatabaseExists());
+        await(initApp()); // the service client, then the store, as at start-up
         // The application's UserBloc loads the user once, when first used; let that happen
         // here, away from the requests the tests count.
         FakeServer start;

@@ -1,3 +1,4 @@
+#include "app/app_setup.h"
 #include "fake_server.h"
 #include "modules/config/app_config.h"
 #include "routing/router.h"
@@ -60,8 +61,7 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-        await(setupApiClient());
-        await(db::checkDatabaseExists());
+        await(initApp()); // the service client, then the store, as at start-up
     }
     void init()
     {

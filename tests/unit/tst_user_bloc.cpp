@@ -1,3 +1,4 @@
+#include "app/app_setup.h"
 #include "app/theme.h"
 #include "fake_server.h"
 #include "modules/account/user_bloc.h"
@@ -168,8 +169,7 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-        await(setupApiClient());
-        await(db::checkDatabaseExists());
+        await(initApp()); // the service client, then the store, as at start-up
     }
 
     void init()
