@@ -48,9 +48,8 @@ int main(int argc, char **argv)
     const QByteArray answer = makeAnswer(count);
     std::size_t sink = 0;
 
-    const double bare = medianMs(15, [&] {
-        sink += QJsonDocument::fromJson(answer).object().value("data"_L1).toArray().size();
-    });
+    const double bare = medianMs(
+        15, [&] { sink += QJsonDocument::fromJson(answer).object().value("data"_L1).toArray().size(); });
     const double records = medianMs(15, [&] {
         const QJsonArray data = QJsonDocument::fromJson(answer).object().value("data"_L1).toArray();
         QList<User> users;

@@ -105,8 +105,9 @@ int main(int argc, char **argv)
     }
     const char *names[2] = {"tavirel", "bare window"};
     for (int p = 0; p < 2; ++p)
-        std::printf("%-12s first frame %7.1f ms   PSS %6.1f MiB   idle CPU %5.1f ms over 3 s   (medians of %d)\n",
-                    names[p], median(frame[p]), median(pss[p]), median(idle[p]), runs);
+        std::printf(
+            "%-12s first frame %7.1f ms   PSS %6.1f MiB   idle CPU %5.1f ms over 3 s   (medians of %d)\n",
+            names[p], median(frame[p]), median(pss[p]), median(idle[p]), runs);
     std::printf("ratio        first frame %7.2f x    PSS %6.2f x   (aims: 1.25 x and 1.3 x)\n",
                 median(frame[0]) / median(frame[1]), median(pss[0]) / median(pss[1]));
     return 0;

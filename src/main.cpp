@@ -2,8 +2,8 @@
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/task_wait.h"
-#include "ui/status_bar.h"
 #include "ui/images.h"
+#include "ui/status_bar.h"
 
 #include <QColor>
 #include <QCommandLineParser>
@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
     }
 
     // Only a request: desktops without a status bar ignore it.
-    app_widgets::changeStatusColor(QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
+    app_widgets::changeStatusColor(
+        QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
     setupAppearance(app);
     QQmlApplicationEngine engine;
     image::installImageCache(engine); // network images through the disk cache

@@ -13,15 +13,14 @@ bool parseOptions(const QStringList &arguments, AppOptions &options)
     parser.setApplicationDescription(
         u"Tavirel local demo service: a stand-in of the REST service on 127.0.0.1"_s);
     parser.addHelpOption();
-    const QCommandLineOption port(u"port"_s, u"TCP port on 127.0.0.1 (0 picks a free one)."_s,
-                                  u"port"_s, u"8787"_s);
-    const QCommandLineOption data(u"data"_s, u"Directory that holds the SQLite database and generated files."_s,
-                                  u"dir"_s);
+    const QCommandLineOption port(u"port"_s, u"TCP port on 127.0.0.1 (0 picks a free one)."_s, u"port"_s,
+                                  u"8787"_s);
+    const QCommandLineOption data(
+        u"data"_s, u"Directory that holds the SQLite database and generated files."_s, u"dir"_s);
     const QCommandLineOption reset(u"reset"_s, u"Wipe the database and load the seed content again."_s);
     const QCommandLineOption dev(u"dev"_s, u"Enable the test-control endpoints under api/dev/."_s);
     const QCommandLineOption autoReply(u"auto-reply-ms"_s,
-                                       u"Delay of the automatic support answer (0 disables it)."_s,
-                                       u"ms"_s);
+                                       u"Delay of the automatic support answer (0 disables it)."_s, u"ms"_s);
     const QCommandLineOption quiet(u"quiet"_s, u"Do not print the request log."_s);
     parser.addOptions({port, data, reset, dev, autoReply, quiet});
     parser.process(arguments);

@@ -102,10 +102,12 @@ const char *const schema[] = {
 };
 
 const char *const tables[] = {
-    "meta", "users", "tokens", "recovery_codes", "categories", "products", "topics", "contents",
-    "questions", "question_laws", "owned", "boxes", "answers", "test_favorites", "content_favorites",
-    "notes", "plans", "plan_days", "cart", "orders", "order_items", "tickets", "ticket_messages",
-    "booklets", "pages", "intro_slides",
+    "meta",         "users",   "tokens",          "recovery_codes", "categories",
+    "products",     "topics",  "contents",        "questions",      "question_laws",
+    "owned",        "boxes",   "answers",         "test_favorites", "content_favorites",
+    "notes",        "plans",   "plan_days",       "cart",           "orders",
+    "order_items",  "tickets", "ticket_messages", "booklets",       "pages",
+    "intro_slides",
 };
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error)
@@ -115,10 +117,7 @@ const char *const tables[] = {
 
 } // namespace
 
-Database::Database()
-    : m_connection(u"service-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+Database::Database() : m_connection(u"service-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 Database::~Database()
 {

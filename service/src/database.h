@@ -31,8 +31,7 @@ public:
     qint64 insert(const QString &sql, const QVariantList &binds = {});
 
     // Runs fn inside a transaction; any exception rolls back and passes on.
-    template<typename Fn>
-    auto transaction(Fn &&fn)
+    template <typename Fn> auto transaction(Fn &&fn)
     {
         begin();
         try {

@@ -11,12 +11,12 @@ namespace service {
 // A planned misbehaviour for the next requests of one path (test control only).
 struct Fault
 {
-    QString path;          // e.g. "api/tests"; a trailing "*" matches any path with that prefix
-    QByteArray method;     // empty: any method
-    int remaining = 1;     // how many more requests it applies to
-    int status = 0;        // answer with this status instead of the real one (0: keep)
-    int delayMs = 0;       // answer only after this delay
-    bool cut = false;      // drop the connection half-way through the answer
+    QString path;           // e.g. "api/tests"; a trailing "*" matches any path with that prefix
+    QByteArray method;      // empty: any method
+    int remaining = 1;      // how many more requests it applies to
+    int status = 0;         // answer with this status instead of the real one (0: keep)
+    int delayMs = 0;        // answer only after this delay
+    bool cut = false;       // drop the connection half-way through the answer
     bool malformed = false; // send a body that is not valid JSON
 };
 

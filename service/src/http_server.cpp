@@ -17,33 +17,54 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 422: return "Unprocessable Entity";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
@@ -85,15 +106,11 @@ void writeChunked(QPointer<QTcpSocket> socket, QByteArray body, int delayMs, qsi
 
 } // namespace
 
-HttpServer::HttpServer(QObject *parent)
-    : QAbstractHttpServer(parent)
-{
-}
+HttpServer::HttpServer(QObject *parent) : QAbstractHttpServer(parent) {}
 
 void HttpServer::route(const QByteArray &method, const QString &pattern, Handler handler)
 {
-    m_routes.append(Route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts),
-                          std::move(handler)});
+    m_routes.append(Route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler)});
 }
 
 Response HttpServer::dispatch(const Request &request)
@@ -115,8 +132,8 @@ Response HttpServer::dispatch(const Request &request)
         if (!match)
             continue;
         pathKnown = true;
-        const bool methodMatches = route.method == request.method
-            || (route.method == "GET" && request.method == "HEAD");
+        const bool methodMatches =
+            route.method == request.method || (route.method == "GET" && request.method == "HEAD");
         if (!methodMatches)
             continue;
         Request routed = request;
@@ -152,8 +169,8 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
         request.headers.insert(name.toLower(), value);
     request.rawBody = httpRequest.body();
     const QByteArray host = request.headers.value("host");
-    request.hostUrl = u"http://"_s
-        + (host.isEmpty() ? u"127.0.0.1:%1"_s.arg(socket->localPort()) : QString::fromLatin1(host));
+    request.hostUrl = u"http://"_s + (host.isEmpty() ? u"127.0.0.1:%1"_s.arg(socket->localPort())
+                                                     : QString::fromLatin1(host));
 
     const bool closeAfter = request.headers.value("connection").toLower() == "close";
     QPointer<QTcpSocket> target(socket);
@@ -172,8 +189,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
     }
     if (fault.status > 0) {
         response = Response::json(
-            QJsonObject{{u"message"_s, u"خطای شبیه سازی شده سرویس (%1)"_s.arg(fault.status)}},
-            fault.status);
+            QJsonObject{{u"message"_s, u"خطای شبیه سازی شده سرویس (%1)"_s.arg(fault.status)}}, fault.status);
     }
     if (fault.malformed) {
         response.contentType = "application/json; charset=utf-8";
@@ -199,8 +215,8 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-        + reasonPhrase(response.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Cache-Control: no-store\r\n";
     head += "X-Tavirel-Service: local-demo\r\n";
@@ -211,8 +227,7 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
     if (response.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         socket->write(head);
-        writeChunked(socket, response.body, response.chunkDelayMs,
-                     fault.cut ? response.body.size() / 2 : -1);
+        writeChunked(socket, response.body, response.chunkDelayMs, fault.cut ? response.body.size() / 2 : -1);
         return;
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";

@@ -41,8 +41,7 @@ private:
     };
 
     Response dispatch(const Request &request);
-    void send(QPointer<QTcpSocket> socket, const Response &response, const Fault &fault,
-              bool closeAfter);
+    void send(QPointer<QTcpSocket> socket, const Response &response, const Fault &fault, bool closeAfter);
     void logLine(const Request &request, int status, const QElapsedTimer &timer, const char *note);
 
     QList<Route> m_routes;

@@ -110,8 +110,8 @@ ApiError ApiError::invalid(const QMap<QString, QStringList> &errors)
     QJsonObject fields;
     for (auto it = errors.cbegin(); it != errors.cend(); ++it)
         fields.insert(it.key(), QJsonArray::fromStringList(it.value()));
-    return ApiError(422, QJsonObject{{u"message"_s, u"اطلاعات وارد شده معتبر نیست"_s},
-                                     {u"errors"_s, fields}});
+    return ApiError(422,
+                    QJsonObject{{u"message"_s, u"اطلاعات وارد شده معتبر نیست"_s}, {u"errors"_s, fields}});
 }
 
 QJsonObject PageWindow::envelope(const QJsonArray &data) const

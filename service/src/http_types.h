@@ -20,13 +20,13 @@ namespace service {
 // One parsed request as the route handlers see it.
 struct Request
 {
-    QByteArray method;                 // "GET", "POST", ...
-    QString path;                      // without the leading slash, e.g. "api/tests/12"
+    QByteArray method; // "GET", "POST", ...
+    QString path;      // without the leading slash, e.g. "api/tests/12"
     QUrlQuery query;
-    QHash<QString, QString> params;    // captured path segments ("<id>" -> value)
+    QHash<QString, QString> params;        // captured path segments ("<id>" -> value)
     QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray rawBody;
-    QString hostUrl;                   // "http://127.0.0.1:PORT", as the client reached us
+    QString hostUrl; // "http://127.0.0.1:PORT", as the client reached us
 
     QString param(const QString &name) const { return params.value(name); }
     QString queryValue(const QString &key) const;
@@ -48,9 +48,9 @@ struct Response
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
-    bool chunked = false;        // send with Transfer-Encoding: chunked instead of Content-Length
-    int chunkDelayMs = 0;        // pause between chunks (lets clients show progress)
-    bool headOnly = false;       // answer to HEAD: the headers of the GET answer, no body
+    bool chunked = false;  // send with Transfer-Encoding: chunked instead of Content-Length
+    int chunkDelayMs = 0;  // pause between chunks (lets clients show progress)
+    bool headOnly = false; // answer to HEAD: the headers of the GET answer, no body
 
     static Response json(const QJsonObject &object, int status = 200);
     static Response json(const QJsonArray &array, int status = 200);
@@ -65,8 +65,7 @@ class ApiError : public std::runtime_error
 public:
     ApiError(int status, QJsonObject body)
         : std::runtime_error("api error"), m_status(status), m_body(std::move(body))
-    {
-    }
+    {}
 
     int status() const { return m_status; }
     const QJsonObject &body() const { return m_body; }

@@ -1,8 +1,8 @@
 #include "json_views.h"
 
 #include <QJsonDocument>
-#include <cmath>
 #include <QSqlQuery>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +39,8 @@ std::optional<ContentRow> loadContent(Database &db, int id)
 
 QList<ContentRow> loadContents(Database &db, const QString &whereAndOrder, const QVariantList &binds)
 {
-    QSqlQuery q = db.exec(u"SELECT id, product_id, category, type, title, description FROM contents "_s
-                              + whereAndOrder,
-                          binds);
+    QSqlQuery q = db.exec(
+        u"SELECT id, product_id, category, type, title, description FROM contents "_s + whereAndOrder, binds);
     QList<ContentRow> rows;
     while (q.next())
         rows.append(contentFrom(q));
@@ -51,8 +50,8 @@ QList<ContentRow> loadContents(Database &db, const QString &whereAndOrder, const
 QList<QuestionRow> loadQuestions(Database &db, const QString &whereAndOrder, const QVariantList &binds)
 {
     QSqlQuery q = db.exec(
-        u"SELECT q.id, q.product_id, q.topic_id, q.title, q.options, q.answer_id, q.summary_id FROM questions q "_s
-            + whereAndOrder,
+        u"SELECT q.id, q.product_id, q.topic_id, q.title, q.options, q.answer_id, q.summary_id FROM questions q "_s +
+            whereAndOrder,
         binds);
     QList<QuestionRow> rows;
     while (q.next()) {
@@ -69,18 +68,15 @@ QList<QuestionRow> loadQuestions(Database &db, const QString &whereAndOrder, con
     return rows;
 }
 
-Viewer::Viewer(ServiceContext &context, qint64 userId)
-    : m_context(context)
-    , m_userId(userId)
-{
-}
+Viewer::Viewer(ServiceContext &context, qint64 userId) : m_context(context), m_userId(userId) {}
 
 const QSet<int> &Viewer::ownedIds()
 {
     if (!m_owned) {
         m_owned = QSet<int>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(u"SELECT product_id FROM owned WHERE user_id = ?"_s, {m_userId});
+            QSqlQuery q =
+                m_context.db().exec(u"SELECT product_id FROM owned WHERE user_id = ?"_s, {m_userId});
             while (q.next())
                 m_owned->insert(q.value(0).toInt());
         }
@@ -98,10 +94,10 @@ int Viewer::favoriteCount(int productId)
     if (!m_favoriteCounts) {
         m_favoriteCounts = QHash<int, int>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(
-                u"SELECT q.product_id, COUNT(*) FROM test_favorites f JOIN questions q ON q.id = f.question_id "
-                "WHERE f.user_id = ? GROUP BY q.product_id"_s,
-                {m_userId});
+            QSqlQuery q = m_context.db().exec(u"SELECT q.product_id, COUNT(*) FROM test_favorites f JOIN "
+                                              u"questions q ON q.id = f.question_id "
+                                              "WHERE f.user_id = ? GROUP BY q.product_id"_s,
+                                              {m_userId});
             while (q.next())
                 m_favoriteCounts->insert(q.value(0).toInt(), q.value(1).toInt());
         }
@@ -121,7 +117,8 @@ bool Viewer::testFavorite(int questionId)
     if (!m_testFavorites) {
         m_testFavorites = QSet<int>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(u"SELECT question_id FROM test_favorites WHERE user_id = ?"_s, {m_userId});
+            QSqlQuery q = m_context.db().exec(u"SELECT question_id FROM test_favorites WHERE user_id = ?"_s,
+                                              {m_userId});
             while (q.next())
                 m_testFavorites->insert(q.value(0).toInt());
         }
@@ -134,7 +131,8 @@ bool Viewer::contentFavorite(int contentId)
     if (!m_contentFavorites) {
         m_contentFavorites = QSet<int>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(u"SELECT content_id FROM content_favorites WHERE user_id = ?"_s, {m_userId});
+            QSqlQuery q = m_context.db().exec(u"SELECT content_id FROM content_favorites WHERE user_id = ?"_s,
+                                              {m_userId});
             while (q.next())
                 m_contentFavorites->insert(q.value(0).toInt());
         }
@@ -147,7 +145,8 @@ QJsonValue Viewer::note(int contentId)
     if (!m_notes) {
         m_notes = QHash<int, QString>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(u"SELECT content_id, note FROM notes WHERE user_id = ?"_s, {m_userId});
+            QSqlQuery q =
+                m_context.db().exec(u"SELECT content_id, note FROM notes WHERE user_id = ?"_s, {m_userId});
             while (q.next())
                 m_notes->insert(q.value(0).toInt(), q.value(1).toString());
         }
@@ -162,7 +161,8 @@ int Viewer::group(int questionId)
         // One read of all the user's boxes beats one query per question on a page.
         m_groups = QHash<int, int>{};
         if (m_userId > 0) {
-            QSqlQuery q = m_context.db().exec(u"SELECT question_id, group_id FROM boxes WHERE user_id = ?"_s, {m_userId});
+            QSqlQuery q = m_context.db().exec(u"SELECT question_id, group_id FROM boxes WHERE user_id = ?"_s,
+                                              {m_userId});
             while (q.next())
                 m_groups->insert(q.value(0).toInt(), q.value(1).toInt());
         }
@@ -259,7 +259,8 @@ QJsonObject contentJson(ServiceContext &context, const ContentRow &content, View
         {u"category"_s, content.category},
         {u"type"_s, content.type},
         {u"title"_s, content.title.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(content.title)},
-        {u"description"_s, content.description.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(content.description)},
+        {u"description"_s,
+         content.description.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(content.description)},
         {u"link"_s, link},
         {u"favorite"_s, answer ? QJsonValue(false) : QJsonValue(viewer.contentFavorite(content.id))},
         {u"note"_s, answer ? QJsonValue(QJsonValue::Null) : viewer.note(content.id)},
@@ -290,9 +291,11 @@ QJsonObject testDetailsJson(ServiceContext &context, const QuestionRow &question
     if (const auto row = loadContent(db, question.answerId))
         answer = contentJson(context, *row, viewer);
     QJsonArray laws;
-    for (const ContentRow &law : loadContents(
-             db, u"WHERE id IN (SELECT content_id FROM question_laws WHERE question_id = ?) ORDER BY position, id"_s,
-             {question.id}))
+    for (
+        const ContentRow &law : loadContents(
+            db,
+            u"WHERE id IN (SELECT content_id FROM question_laws WHERE question_id = ?) ORDER BY position, id"_s,
+            {question.id}))
         laws.append(contentJson(context, law, viewer));
     QJsonValue summary = QJsonValue::Null;
     if (question.summaryId > 0) {
@@ -323,7 +326,8 @@ QJsonObject topicJson(ServiceContext &context, const TopicRow &topic, Viewer &vi
         const int groups = viewer.method().groups;
         QSqlQuery q = context.db().exec(
             u"SELECT COUNT(*), COALESCE(SUM(b.finished), 0), "
-            "COALESCE(SUM(CASE WHEN b.finished = 1 THEN 1.0 ELSE (COALESCE(b.group_id, 1) - 1) * 1.0 / ? END), 0) "
+            "COALESCE(SUM(CASE WHEN b.finished = 1 THEN 1.0 ELSE (COALESCE(b.group_id, 1) - 1) * 1.0 / ? "
+            "END), 0) "
             "FROM questions q JOIN owned o ON o.product_id = q.product_id AND o.user_id = ? "
             "LEFT JOIN boxes b ON b.user_id = o.user_id AND b.question_id = q.id "
             "WHERE q.topic_id = ? AND COALESCE(b.removed, 0) = 0"_s,

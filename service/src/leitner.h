@@ -27,8 +27,8 @@ Method methodFromJson(const QJsonValue &value, const Method &fallback);
 // One user's position of one question in the cycle.
 struct Box
 {
-    int group = 1;       // 1 is the first box
-    qint64 dueAt = 0;    // seconds since the epoch
+    int group = 1;    // 1 is the first box
+    qint64 dueAt = 0; // seconds since the epoch
     bool finished = false;
     bool removed = false;
 };

@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     if (!service::parseOptions(QCoreApplication::arguments(), options))
         return 2;
     const QString dataDir = options.dataDir.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        : options.dataDir;
+                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                : options.dataDir;
 
     QTextStream out(stdout);
     try {

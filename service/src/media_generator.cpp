@@ -66,9 +66,11 @@ QByteArray renderPdf(const QString &title, const QStringList &paragraphs, const 
 
         // Qt's rich text aligns by block, so every block says it is right-to-left.
         QString html = u"<h2 dir=\"rtl\" align=\"right\">"_s + escape(title) + u"</h2>"_s;
-        html += u"<p dir=\"rtl\" align=\"right\" style=\"color: #8a5a00\">این فایل را سرویس محلی نمایشی تاویرل ساخته است و محتوای آن نمونه است.</p>"_s;
+        html +=
+            u"<p dir=\"rtl\" align=\"right\" style=\"color: #8a5a00\">این فایل را سرویس محلی نمایشی تاویرل ساخته است و محتوای آن نمونه است.</p>"_s;
         for (const QString &paragraph : paragraphs)
-            html += u"<p dir=\"rtl\" align=\"right\" style=\"line-height: 160%\">"_s + escape(paragraph) + u"</p>"_s;
+            html += u"<p dir=\"rtl\" align=\"right\" style=\"line-height: 160%\">"_s + escape(paragraph) +
+                    u"</p>"_s;
         document.setHtml(html);
         document.setPageSize(QSizeF(writer.width(), writer.height()));
         document.print(&writer);
@@ -92,8 +94,8 @@ QByteArray renderWav(double seconds, int seed, int sampleRate)
         const double t = double(i) / sampleRate;
         const double inNote = double(i % noteLength) / noteLength;
         const double envelope = std::min(1.0, inNote * 20.0) * std::exp(-3.0 * inNote);
-        const double value = 0.35 * envelope * std::sin(2.0 * M_PI * frequency * t)
-            + 0.08 * envelope * std::sin(4.0 * M_PI * frequency * t);
+        const double value = 0.35 * envelope * std::sin(2.0 * M_PI * frequency * t) +
+                             0.08 * envelope * std::sin(4.0 * M_PI * frequency * t);
         const qint16 sample = qint16(std::lround(value * 32767.0));
         pcm[2 * i] = char(sample & 0xff);
         pcm[2 * i + 1] = char((sample >> 8) & 0xff);
@@ -113,8 +115,8 @@ QByteArray renderWav(double seconds, int seed, int sampleRate)
     };
     QByteArray wav;
     wav += "RIFF" + le32(quint32(36 + pcm.size())) + "WAVE";
-    wav += "fmt " + le32(16) + le16(1) + le16(1) + le32(quint32(sampleRate))
-        + le32(quint32(sampleRate * 2)) + le16(2) + le16(16);
+    wav += "fmt " + le32(16) + le16(1) + le16(1) + le32(quint32(sampleRate)) + le32(quint32(sampleRate * 2)) +
+           le16(2) + le16(16);
     wav += "data" + le32(quint32(pcm.size())) + pcm;
     return wav;
 }
@@ -153,9 +155,7 @@ QByteArray renderCoverPng(const QString &title, const QString &subtitle, int see
     return bytes;
 }
 
-MediaGenerator::MediaGenerator(QString cacheDir)
-    : m_cacheDir(std::move(cacheDir))
-    , m_fontFamily(loadFonts())
+MediaGenerator::MediaGenerator(QString cacheDir) : m_cacheDir(std::move(cacheDir)), m_fontFamily(loadFonts())
 {
     QDir().mkpath(m_cacheDir);
 }
@@ -197,7 +197,8 @@ QByteArray MediaGenerator::wav(const QString &name, double seconds, int seed)
     return data;
 }
 
-QByteArray MediaGenerator::coverPng(const QString &name, const QString &title, const QString &subtitle, int seed)
+QByteArray MediaGenerator::coverPng(const QString &name, const QString &title, const QString &subtitle,
+                                    int seed)
 {
     QByteArray data = cached(name);
     if (data.isEmpty()) {

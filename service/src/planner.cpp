@@ -26,7 +26,8 @@ QList<PlanEntry> buildPlan(const PlanInput &input)
         QDate day = studyDays.at(i * dayCount / lessonCount);
         entries.append({day, input.lessons.at(i), 1});
         for (int repetition = 2; repetition <= input.repetitions; ++repetition) {
-            const int gap = input.gapDays.value(repetition - 2, input.gapDays.isEmpty() ? 7 : input.gapDays.last());
+            const int gap =
+                input.gapDays.value(repetition - 2, input.gapDays.isEmpty() ? 7 : input.gapDays.last());
             day = day.addDays(qMax(1, gap));
             if (day > input.end)
                 break;

@@ -10,9 +10,9 @@ struct PlanInput
 {
     QDate start;
     QDate end;
-    QSet<int> restDays;      // 0 = Sunday ... 6 = Saturday
-    QList<int> lessons;      // product ids, in the order they are studied
-    int repetitions = 5;     // how many times each lesson comes up
+    QSet<int> restDays;              // 0 = Sunday ... 6 = Saturday
+    QList<int> lessons;              // product ids, in the order they are studied
+    int repetitions = 5;             // how many times each lesson comes up
     QList<int> gapDays{2, 4, 9, 14}; // days between one repetition and the next
 };
 

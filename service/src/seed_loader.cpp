@@ -26,7 +26,8 @@ QJsonDocument readSeed(const QString &name)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        throw std::runtime_error(QString(u"bad seed file "_s + name + u": "_s + error.errorString()).toStdString());
+        throw std::runtime_error(
+            QString(u"bad seed file "_s + name + u": "_s + error.errorString()).toStdString());
     return document;
 }
 
@@ -59,14 +60,15 @@ void seedCatalogue(Database &db, qint64 now)
     for (const QJsonValue &value : catalogue.value(u"products"_s).toArray()) {
         const QJsonObject p = value.toObject();
         const int id = p.value(u"id"_s).toInt();
-        db.exec(u"INSERT INTO products (id, slug, category_id, type, parent_id, featured, title, description, "
-                "regular_price, price, time, sku, created_at, position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {id, p.value(u"slug"_s).toString(), p.value(u"categoryId"_s).toInt(),
-                 p.value(u"type"_s).toString(u"product"_s), optionalInt(p.value(u"parentId"_s)),
-                 p.value(u"featured"_s).toBool(), p.value(u"title"_s).toString(),
-                 p.value(u"description"_s).toString(), p.value(u"regularPrice"_s).toInt(),
-                 p.value(u"price"_s).toInt(), optionalInt(p.value(u"time"_s)),
-                 u"TVR-%1"_s.arg(1000 + id), now - (30 - position) * 86400LL, position});
+        db.exec(
+            u"INSERT INTO products (id, slug, category_id, type, parent_id, featured, title, description, "
+            "regular_price, price, time, sku, created_at, position) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {id, p.value(u"slug"_s).toString(), p.value(u"categoryId"_s).toInt(),
+             p.value(u"type"_s).toString(u"product"_s), optionalInt(p.value(u"parentId"_s)),
+             p.value(u"featured"_s).toBool(), p.value(u"title"_s).toString(),
+             p.value(u"description"_s).toString(), p.value(u"regularPrice"_s).toInt(),
+             p.value(u"price"_s).toInt(), optionalInt(p.value(u"time"_s)), u"TVR-%1"_s.arg(1000 + id),
+             now - (30 - position) * 86400LL, position});
         ++position;
     }
 }
@@ -81,8 +83,9 @@ QHash<QString, int> seedContents(Database &db)
         const QJsonObject c = value.toObject();
         const qint64 id = db.insert(
             u"INSERT INTO contents (product_id, category, type, title, description, position) VALUES (?, ?, ?, ?, ?, ?)"_s,
-            {c.value(u"productId"_s).toInt(), c.value(u"category"_s).toString(), c.value(u"type"_s).toString(u"text"_s),
-             c.value(u"title"_s).toString(), c.value(u"description"_s).toString(), position++});
+            {c.value(u"productId"_s).toInt(), c.value(u"category"_s).toString(),
+             c.value(u"type"_s).toString(u"text"_s), c.value(u"title"_s).toString(),
+             c.value(u"description"_s).toString(), position++});
         const QString key = c.value(u"key"_s).toString();
         if (!key.isEmpty())
             byKey.insert(key, int(id));
@@ -106,11 +109,13 @@ void seedQuestions(Database &db, const QHash<QString, int> &contentKeys)
         for (qsizetype i = 0; i < texts.size(); ++i)
             options.append(QJsonObject{{u"title"_s, texts.at(i).toString()}, {u"correct"_s, i == correct}});
         const QString summaryKey = q.value(u"summary"_s).toString();
-        const QVariant summaryId = summaryKey.isEmpty() ? QVariant() : QVariant(contentKeys.value(summaryKey));
+        const QVariant summaryId =
+            summaryKey.isEmpty() ? QVariant() : QVariant(contentKeys.value(summaryKey));
         const qint64 questionId = db.insert(
             u"INSERT INTO questions (product_id, topic_id, title, options, answer_id, summary_id, position) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
             {productId, q.value(u"topicId"_s).toInt(), q.value(u"title"_s).toString(),
-             QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)), answerId, summaryId, position});
+             QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)), answerId, summaryId,
+             position});
         for (const QJsonValue &law : q.value(u"laws"_s).toArray()) {
             if (contentKeys.contains(law.toString()))
                 db.exec(u"INSERT OR IGNORE INTO question_laws (question_id, content_id) VALUES (?, ?)"_s,
@@ -125,29 +130,32 @@ void seedStaticContent(Database &db)
     int position = 0;
     for (const QJsonValue &value : readSeed(u"booklets.json"_s).array()) {
         const QJsonObject b = value.toObject();
-        db.exec(u"INSERT INTO booklets (title, type, chunked, body, position) VALUES (?, ?, ?, ?, ?)"_s,
-                {b.value(u"title"_s).toString(), b.value(u"type"_s).toString(), b.value(u"chunked"_s).toBool(),
-                 QString::fromUtf8(QJsonDocument(b.value(u"body"_s).toArray()).toJson(QJsonDocument::Compact)),
-                 position++});
+        db.exec(
+            u"INSERT INTO booklets (title, type, chunked, body, position) VALUES (?, ?, ?, ?, ?)"_s,
+            {b.value(u"title"_s).toString(), b.value(u"type"_s).toString(), b.value(u"chunked"_s).toBool(),
+             QString::fromUtf8(QJsonDocument(b.value(u"body"_s).toArray()).toJson(QJsonDocument::Compact)),
+             position++});
     }
     position = 0;
     for (const QJsonValue &value : readSeed(u"pages.json"_s).array()) {
         const QJsonObject p = value.toObject();
         db.exec(u"INSERT INTO pages (slug, title, description, position) VALUES (?, ?, ?, ?)"_s,
-                {p.value(u"slug"_s).toString(), p.value(u"title"_s).toString(), p.value(u"description"_s).toString(),
-                 position++});
+                {p.value(u"slug"_s).toString(), p.value(u"title"_s).toString(),
+                 p.value(u"description"_s).toString(), position++});
     }
     for (const QJsonValue &value : readSeed(u"intro.json"_s).array()) {
         const QJsonObject s = value.toObject();
         db.exec(u"INSERT INTO intro_slides (image_path, title, subtitle) VALUES (?, ?, ?)"_s,
-                {s.value(u"imagePath"_s).toString(), s.value(u"title"_s).toString(), s.value(u"subtitle"_s).toString()});
+                {s.value(u"imagePath"_s).toString(), s.value(u"title"_s).toString(),
+                 s.value(u"subtitle"_s).toString()});
     }
 }
 
 void grantProduct(Database &db, qint64 userId, const QString &slug)
 {
-    QSqlQuery q = db.exec(u"SELECT id FROM products WHERE slug = ? OR parent_id = (SELECT id FROM products WHERE slug = ?)"_s,
-                          {slug, slug});
+    QSqlQuery q = db.exec(
+        u"SELECT id FROM products WHERE slug = ? OR parent_id = (SELECT id FROM products WHERE slug = ?)"_s,
+        {slug, slug});
     while (q.next())
         db.exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s, {userId, q.value(0)});
 }
@@ -188,19 +196,24 @@ void seedHistory(Database &db, qint64 userId, qint64 now)
         const qint64 due = (i % 4 == 0) ? now - 3600 : now + 86400LL * (1 + i % 6);
         db.exec(u"INSERT INTO boxes (user_id, question_id, group_id, due_at) VALUES (?, ?, ?, ?)"_s,
                 {userId, questions.at(i), group, due});
-        const QString day = QDateTime::fromSecsSinceEpoch(now - 86400LL * (1 + i % 3)).date().toString(Qt::ISODate);
-        db.exec(u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) VALUES (?, ?, 1, 'leitner', ?, ?)"_s,
-                {userId, questions.at(i), day, now - 86400LL * (1 + i % 3)});
+        const QString day =
+            QDateTime::fromSecsSinceEpoch(now - 86400LL * (1 + i % 3)).date().toString(Qt::ISODate);
+        db.exec(
+            u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) VALUES (?, ?, 1, 'leitner', ?, ?)"_s,
+            {userId, questions.at(i), day, now - 86400LL * (1 + i % 3)});
     }
     for (qsizetype i = 0; i < questions.size() && i < 40; i += 7)
-        db.exec(u"INSERT OR IGNORE INTO test_favorites (user_id, question_id) VALUES (?, ?)"_s, {userId, questions.at(i)});
-    QSqlQuery laws = db.exec(u"SELECT c.id FROM contents c JOIN owned o ON o.product_id = c.product_id "
-                             "WHERE o.user_id = ? AND c.category IN ('law', 'summary') ORDER BY c.id LIMIT 3"_s,
-                             {userId});
+        db.exec(u"INSERT OR IGNORE INTO test_favorites (user_id, question_id) VALUES (?, ?)"_s,
+                {userId, questions.at(i)});
+    QSqlQuery laws =
+        db.exec(u"SELECT c.id FROM contents c JOIN owned o ON o.product_id = c.product_id "
+                "WHERE o.user_id = ? AND c.category IN ('law', 'summary') ORDER BY c.id LIMIT 3"_s,
+                {userId});
     bool first = true;
     while (laws.next()) {
-        db.exec(u"INSERT OR IGNORE INTO content_favorites (user_id, content_id, created_at) VALUES (?, ?, ?)"_s,
-                {userId, laws.value(0), now});
+        db.exec(
+            u"INSERT OR IGNORE INTO content_favorites (user_id, content_id, created_at) VALUES (?, ?, ?)"_s,
+            {userId, laws.value(0), now});
         if (first) {
             db.exec(u"INSERT OR IGNORE INTO notes (user_id, content_id, note) VALUES (?, ?, ?)"_s,
                     {userId, laws.value(0), u"این ماده را پیش از آزمون دوباره مرور کنم."_s});
@@ -217,16 +230,19 @@ void seedTickets(Database &db, qint64 userId, const QJsonArray &tickets, qint64 
         const qint64 created = now - 86400LL * (3 + index);
         QVariant productId;
         if (t.value(u"product"_s).isString())
-            productId = db.scalar(u"SELECT id FROM products WHERE slug = ?"_s, {t.value(u"product"_s).toString()});
+            productId =
+                db.scalar(u"SELECT id FROM products WHERE slug = ?"_s, {t.value(u"product"_s).toString()});
         const qint64 ticketId = db.insert(
             u"INSERT INTO tickets (user_id, subject, status, product_id, question_id, created_at, updated_at) VALUES (?, ?, ?, ?, NULL, ?, ?)"_s,
-            {userId, t.value(u"subject"_s).toString(), t.value(u"status"_s).toString(), productId, created, created + 7200});
+            {userId, t.value(u"subject"_s).toString(), t.value(u"status"_s).toString(), productId, created,
+             created + 7200});
         int step = 0;
         for (const QJsonValue &m : t.value(u"messages"_s).toArray()) {
             const QJsonObject message = m.toObject();
-            db.exec(u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, ?, 'text', ?, ?)"_s,
-                    {ticketId, message.value(u"fromSupport"_s).toBool(), message.value(u"message"_s).toString(),
-                     created + 1800LL * step++});
+            db.exec(
+                u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, ?, 'text', ?, ?)"_s,
+                {ticketId, message.value(u"fromSupport"_s).toBool(), message.value(u"message"_s).toString(),
+                 created + 1800LL * step++});
         }
         ++index;
     }

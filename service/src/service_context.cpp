@@ -36,10 +36,8 @@ const CategoryRow *Catalogue::category(int id) const
 }
 
 ServiceContext::ServiceContext(AppOptions options, QString dataDir, QObject *parent)
-    : QObject(parent)
-    , m_options(std::move(options))
-    , m_dataDir(std::move(dataDir))
-    , m_autoReplyMs(m_options.autoReplyMs)
+    : QObject(parent), m_options(std::move(options)), m_dataDir(std::move(dataDir)),
+      m_autoReplyMs(m_options.autoReplyMs)
 {
     QDir().mkpath(m_dataDir);
     m_media = std::make_unique<MediaGenerator>(m_dataDir + u"/files"_s);
@@ -85,13 +83,15 @@ void ServiceContext::reloadCatalogue()
     Catalogue catalogue;
     QSqlQuery q = m_db.exec(u"SELECT id, parent, title, slug FROM categories ORDER BY position, id"_s);
     while (q.next())
-        catalogue.categories.append({q.value(0).toInt(), q.value(1), q.value(2).toString(), q.value(3).toString()});
+        catalogue.categories.append(
+            {q.value(0).toInt(), q.value(1), q.value(2).toString(), q.value(3).toString()});
 
-    q = m_db.exec(u"SELECT p.id, p.slug, p.category_id, p.type, p.parent_id, p.featured, p.title, p.description, "
-                  "p.regular_price, p.price, p.time, p.sku, p.created_at, p.position, "
-                  "(SELECT COUNT(*) FROM questions WHERE product_id = p.id), "
-                  "(SELECT COUNT(*) FROM contents WHERE product_id = p.id AND category = 'media') "
-                  "FROM products p ORDER BY p.position, p.id"_s);
+    q = m_db.exec(
+        u"SELECT p.id, p.slug, p.category_id, p.type, p.parent_id, p.featured, p.title, p.description, "
+        "p.regular_price, p.price, p.time, p.sku, p.created_at, p.position, "
+        "(SELECT COUNT(*) FROM questions WHERE product_id = p.id), "
+        "(SELECT COUNT(*) FROM contents WHERE product_id = p.id AND category = 'media') "
+        "FROM products p ORDER BY p.position, p.id"_s);
     while (q.next()) {
         ProductRow row;
         row.id = q.value(0).toInt();
@@ -129,14 +129,15 @@ void ServiceContext::reloadCatalogue()
     }
     q = m_db.exec(u"SELECT id, title, category_id FROM topics ORDER BY id"_s);
     while (q.next())
-        catalogue.topics.insert(q.value(0).toInt(), {q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+        catalogue.topics.insert(q.value(0).toInt(),
+                                {q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
     m_catalogue = std::move(catalogue);
 }
 
 QString ServiceContext::signedMediaUrl(int contentId, const QString &extension) const
 {
-    const QByteArray mac = QMessageAuthenticationCode::hash(
-        "media:" + QByteArray::number(contentId), m_signingKey, QCryptographicHash::Sha256);
+    const QByteArray mac = QMessageAuthenticationCode::hash("media:" + QByteArray::number(contentId),
+                                                            m_signingKey, QCryptographicHash::Sha256);
     return fileUrl(u"files/media/%1/media-%2.%3"_s.arg(QString::fromLatin1(mac.toHex().left(32)))
                        .arg(contentId)
                        .arg(extension));
@@ -144,8 +145,8 @@ QString ServiceContext::signedMediaUrl(int contentId, const QString &extension) 
 
 bool ServiceContext::checkMediaSignature(int contentId, const QString &signature) const
 {
-    const QByteArray mac = QMessageAuthenticationCode::hash(
-        "media:" + QByteArray::number(contentId), m_signingKey, QCryptographicHash::Sha256);
+    const QByteArray mac = QMessageAuthenticationCode::hash("media:" + QByteArray::number(contentId),
+                                                            m_signingKey, QCryptographicHash::Sha256);
     return mac.toHex().left(32) == signature.toLatin1();
 }
 
@@ -154,7 +155,8 @@ qint64 ServiceContext::optionalUser(const Request &request)
     const QString token = request.bearerToken();
     if (token.isEmpty())
         return 0;
-    return m_db.scalar(u"SELECT user_id FROM tokens WHERE token_hash = ?"_s, {credentials::tokenDigest(token)})
+    return m_db
+        .scalar(u"SELECT user_id FROM tokens WHERE token_hash = ?"_s, {credentials::tokenDigest(token)})
         .toLongLong();
 }
 
@@ -173,10 +175,12 @@ QJsonObject ServiceContext::userSettings(qint64 userId)
     if (document.isObject())
         return document.object();
     return QJsonObject{
-        {u"themeMode"_s, u"light"_s}, {u"fontSize"_s, 15}, {u"fontWeight"_s, 3},
-        {u"lineHeight"_s, 1.708}, {u"wordSpace"_s, 0.05}, {u"letterSpacing"_s, 0.0},
-        {u"testTimer"_s, 60000}, {u"algorithm"_s, QJsonValue::Null}, {u"random"_s, false},
-        {u"plan"_s, QJsonValue::Null}, {u"userMode"_s, u"normal"_s}, {u"planAlgorithm"_s, QJsonValue::Null},
+        {u"themeMode"_s, u"light"_s}, {u"fontSize"_s, 15},
+        {u"fontWeight"_s, 3},         {u"lineHeight"_s, 1.708},
+        {u"wordSpace"_s, 0.05},       {u"letterSpacing"_s, 0.0},
+        {u"testTimer"_s, 60000},      {u"algorithm"_s, QJsonValue::Null},
+        {u"random"_s, false},         {u"plan"_s, QJsonValue::Null},
+        {u"userMode"_s, u"normal"_s}, {u"planAlgorithm"_s, QJsonValue::Null},
     };
 }
 
@@ -189,12 +193,9 @@ QJsonObject ServiceContext::userJson(qint64 userId)
     auto text = [](const QVariant &value) {
         return value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toString());
     };
-    return QJsonObject{{u"name"_s, q.value(0).toString()},
-                       {u"lastName"_s, q.value(1).toString()},
-                       {u"username"_s, q.value(2).toString()},
-                       {u"settings"_s, userSettings(userId)},
-                       {u"email"_s, text(q.value(3))},
-                       {u"nationalCode"_s, text(q.value(4))},
+    return QJsonObject{{u"name"_s, q.value(0).toString()},     {u"lastName"_s, q.value(1).toString()},
+                       {u"username"_s, q.value(2).toString()}, {u"settings"_s, userSettings(userId)},
+                       {u"email"_s, text(q.value(3))},         {u"nationalCode"_s, text(q.value(4))},
                        {u"avatar"_s, text(q.value(5))}};
 }
 
@@ -218,13 +219,15 @@ void ServiceContext::scheduleAutoReply(qint64 ticketId)
             return;
         try {
             QSqlQuery q = m_db.exec(
-                u"SELECT from_support FROM ticket_messages WHERE ticket_id = ? ORDER BY id DESC LIMIT 1"_s, {ticketId});
+                u"SELECT from_support FROM ticket_messages WHERE ticket_id = ? ORDER BY id DESC LIMIT 1"_s,
+                {ticketId});
             if (!q.next() || q.value(0).toBool())
                 return; // already answered, or the ticket is gone
-            postStaffReply(ticketId,
-                           u"<p>سلام، وقت بخیر.</p><p>پیام شما به دست ما رسید و از اینکه با پشتیبانی تاویرل در میان گذاشتید سپاسگزاریم. "
-                           "همکاران ما موضوع را بررسی می کنند و در صورت نیاز در همین گفتگو اطلاعات بیشتری از شما می خواهند.</p>"
-                           "<p><small>این پاسخ خودکار سرویس محلی نمایشی است.</small></p>"_s);
+            postStaffReply(ticketId, u"<p>سلام، وقت بخیر.</p><p>پیام شما به دست ما رسید و از اینکه با "
+                                     u"پشتیبانی تاویرل در میان گذاشتید سپاسگزاریم. "
+                                     "همکاران ما موضوع را بررسی می کنند و در صورت نیاز در همین گفتگو اطلاعات "
+                                     "بیشتری از شما می خواهند.</p>"
+                                     "<p><small>این پاسخ خودکار سرویس محلی نمایشی است.</small></p>"_s);
         } catch (const std::exception &error) {
             QTextStream(stderr) << "automatic answer failed: " << error.what() << '\n';
         }
@@ -272,9 +275,10 @@ void ServiceContext::refreshDemoActivity()
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const int rightAnswers = 6 + int((ids.at(i) * 13 + dayNumber * 7) % 37);
             for (int k = 0; k < rightAnswers; ++k) {
-                m_db.exec(u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) "
-                          "VALUES (?, ?, 1, 'leitner', ?, ?)"_s,
-                          {ids.at(i), questionIds.at((k + i * 5) % questionIds.size()), today, now - 60 * (k + 1)});
+                m_db.exec(
+                    u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) "
+                    "VALUES (?, ?, 1, 'leitner', ?, ?)"_s,
+                    {ids.at(i), questionIds.at((k + i * 5) % questionIds.size()), today, now - 60 * (k + 1)});
             }
         }
         m_db.exec(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_activity_day', ?)"_s, {today});

@@ -43,8 +43,8 @@ struct ProductRow
     QVariant time;
     QString sku;
     qint64 createdAt = 0;
-    int tests = 0;    // questions (a collection counts those of its lessons)
-    int medias = 0;   // media items
+    int tests = 0;  // questions (a collection counts those of its lessons)
+    int medias = 0; // media items
     int position = 0;
     QList<int> children; // single lessons of a collection, in order
 

@@ -19,8 +19,11 @@ private slots:
         token = service.login(u"09120000000"_s, u"demo1234"_s);
         QVERIFY(!token.isEmpty());
         const ApiReply plan = service.post(u"api/plan"_s,
-                                           {{u"startDate"_s, u"2025-03-01"_s}, {u"endDate"_s, u"2025-04-30"_s},
-                                            {u"weekends"_s, QJsonArray{u"5"_s}}, {u"excludes"_s, QJsonArray{}}, {u"groups"_s, 5}},
+                                           {{u"startDate"_s, u"2025-03-01"_s},
+                                            {u"endDate"_s, u"2025-04-30"_s},
+                                            {u"weekends"_s, QJsonArray{u"5"_s}},
+                                            {u"excludes"_s, QJsonArray{}},
+                                            {u"groups"_s, 5}},
                                            token);
         QCOMPARE(plan.status, 200);
     }
@@ -36,14 +39,18 @@ private slots:
         QTest::newRow("collection lessons") << u"api/products"_s << u"state=shop&parent=1"_s << 2 << u"id"_s;
         QTest::newRow("booklets") << u"api/booklets"_s << QString() << 4 << u"id"_s;
         QTest::newRow("topic questions") << u"api/tests"_s << u"state=topic&objectId=1"_s << 3 << u"id"_s;
-        QTest::newRow("due questions") << u"api/tests"_s << u"state=leitner&productSlug=civil-contracts"_s << 4 << u"id"_s;
-        QTest::newRow("product media") << u"api/contents"_s << u"productSlug=audio-review&category=media"_s << 2 << u"id"_s;
-        QTest::newRow("collection contents") << u"api/contents"_s << u"productSlug=civil-collection"_s << 7 << u"id"_s;
+        QTest::newRow("due questions")
+            << u"api/tests"_s << u"state=leitner&productSlug=civil-contracts"_s << 4 << u"id"_s;
+        QTest::newRow("product media")
+            << u"api/contents"_s << u"productSlug=audio-review&category=media"_s << 2 << u"id"_s;
+        QTest::newRow("collection contents")
+            << u"api/contents"_s << u"productSlug=civil-collection"_s << 7 << u"id"_s;
         QTest::newRow("topics") << u"api/topics"_s << u"category=1"_s << 4 << u"id"_s;
         QTest::newRow("tickets") << u"api/tickets"_s << QString() << 2 << u"id"_s;
         QTest::newRow("ticket messages") << u"api/tickets/1"_s << QString() << 1 << u"id"_s;
         QTest::newRow("plan") << u"api/plan"_s << QString() << 7 << QString();
-        QTest::newRow("bookmarked contents") << u"api/favorites"_s << u"type=content&category=1"_s << 2 << u"id"_s;
+        QTest::newRow("bookmarked contents")
+            << u"api/favorites"_s << u"type=content&category=1"_s << 2 << u"id"_s;
         QTest::newRow("empty list") << u"api/tickets"_s << u"status=completed&perPage=1"_s << 5 << u"id"_s;
     }
 

@@ -24,8 +24,10 @@ class PracticeTest : public QObject
 
     ApiReply due(const QString &token, const QString &slug = u"civil-property"_s, int page = 1)
     {
-        return service.get(u"api/tests"_s, token,
-                           query({{u"page"_s, QString::number(page)}, {u"state"_s, u"leitner"_s}, {u"productSlug"_s, slug}}));
+        return service.get(
+            u"api/tests"_s, token,
+            query(
+                {{u"page"_s, QString::number(page)}, {u"state"_s, u"leitner"_s}, {u"productSlug"_s, slug}}));
     }
 
     QList<int> dueIds(const QString &token)
@@ -43,7 +45,8 @@ class PracticeTest : public QObject
 
     int answer(const QString &token, int id, bool correct, const QString &state = u"leitner"_s)
     {
-        const ApiReply reply = service.put(u"api/tests/%1"_s.arg(id), {{u"correct"_s, correct}, {u"state"_s, state}}, token);
+        const ApiReply reply =
+            service.put(u"api/tests/%1"_s.arg(id), {{u"correct"_s, correct}, {u"state"_s, state}}, token);
         return reply.status == 200 ? reply.data().value(u"groupId"_s).toInt() : -reply.status;
     }
 
@@ -88,19 +91,19 @@ private slots:
         const QString token = freshStudent(u"09360000002"_s);
         const int id = dueIds(token).first();
 
-        QCOMPARE(answer(token, id, true), 2);          // right: up to box 2, due in 48 hours
+        QCOMPARE(answer(token, id, true), 2); // right: up to box 2, due in 48 hours
         QVERIFY(!dueIds(token).contains(id));
         QCOMPARE(due(token).json.value(u"total"_s).toInt(), 19);
         service.advanceHours(47);
         QVERIFY(!dueIds(token).contains(id));
         service.advanceHours(1);
-        QVERIFY(dueIds(token).contains(id));           // exactly at 48 hours it is back
+        QVERIFY(dueIds(token).contains(id)); // exactly at 48 hours it is back
 
-        QCOMPARE(answer(token, id, true), 3);          // box 3: 96 hours
+        QCOMPARE(answer(token, id, true), 3); // box 3: 96 hours
         service.advanceHours(95);
         QVERIFY(!dueIds(token).contains(id));
         service.advanceHours(1);
-        QCOMPARE(answer(token, id, false), 1);         // wrong: back to box 1, due at once
+        QCOMPARE(answer(token, id, false), 1); // wrong: back to box 1, due at once
         QVERIFY(dueIds(token).contains(id));
 
         // Past the last box the question is finished and never comes back.
@@ -155,7 +158,7 @@ private slots:
         QCOMPARE(answer(token, ids.at(0), true), 2);
         service.advanceHours(24);
         QVERIFY(dueIds(token).contains(ids.at(0)));
-        QCOMPARE(answer(token, ids.at(0), true), 2);   // second box was the last one: finished
+        QCOMPARE(answer(token, ids.at(0), true), 2); // second box was the last one: finished
         service.advanceHours(1000);
         QVERIFY(!dueIds(token).contains(ids.at(0)));
     }
@@ -165,9 +168,13 @@ private slots:
         const QString token = freshStudent(u"09360000005"_s);
         auto listed = [&]() {
             QStringList slugs;
-            for (const QJsonValue &p : service.get(u"api/products"_s, token,
-                                                   query({{u"state"_s, u"leitner"_s}, {u"page"_s, u"1"_s},
-                                                          {u"perPage"_s, u"10"_s}, {u"category"_s, u"1"_s}})).items())
+            for (const QJsonValue &p : service
+                                           .get(u"api/products"_s, token,
+                                                query({{u"state"_s, u"leitner"_s},
+                                                       {u"page"_s, u"1"_s},
+                                                       {u"perPage"_s, u"10"_s},
+                                                       {u"category"_s, u"1"_s}}))
+                                           .items())
                 slugs.append(p.toObject().value(u"slug"_s).toString());
             return slugs;
         };
@@ -187,33 +194,49 @@ private slots:
         // Bookmarks flip and feed the "favorite" source and the bookmark list.
         for (int id : {ids.at(0), ids.at(3)})
             QCOMPARE(service.post(u"api/favorites"_s, {{u"type"_s, u"test"_s}, {u"objectId"_s, id}}, token)
-                         .data().value(u"favorite"_s).toBool(), true);
-        const ApiReply favorites = service.get(u"api/tests"_s, token,
-                                               query({{u"page"_s, u"1"_s}, {u"state"_s, u"favorite"_s}, {u"productSlug"_s, u"civil-property"_s}}));
+                         .data()
+                         .value(u"favorite"_s)
+                         .toBool(),
+                     true);
+        const ApiReply favorites = service.get(
+            u"api/tests"_s, token,
+            query(
+                {{u"page"_s, u"1"_s}, {u"state"_s, u"favorite"_s}, {u"productSlug"_s, u"civil-property"_s}}));
         QCOMPARE(favorites.json.value(u"total"_s).toInt(), 2);
         for (const QJsonValue &t : favorites.items())
             QVERIFY(t.toObject().value(u"favorite"_s).toBool());
         const ApiReply packages = service.get(u"api/favorites"_s, token,
-                                              query({{u"page"_s, u"1"_s}, {u"perPage"_s, u"10"_s}, {u"type"_s, u"test"_s}, {u"category"_s, u"1"_s}}));
+                                              query({{u"page"_s, u"1"_s},
+                                                     {u"perPage"_s, u"10"_s},
+                                                     {u"type"_s, u"test"_s},
+                                                     {u"category"_s, u"1"_s}}));
         QCOMPARE(packages.items().size(), 1);
         QCOMPARE(packages.items().first().toObject().value(u"favorites"_s).toInt(), 2);
         QCOMPARE(service.post(u"api/favorites"_s, {{u"type"_s, u"test"_s}, {u"objectId"_s, ids.at(3)}}, token)
-                     .data().value(u"favorite"_s).toBool(), false);
+                     .data()
+                     .value(u"favorite"_s)
+                     .toBool(),
+                 false);
 
         // A topic and a legal text each list their own questions; answering there moves no box.
-        const int topic = due(token).items().first().toObject().value(u"topic"_s).toObject().value(u"id"_s).toInt();
-        const ApiReply byTopic = service.get(u"api/tests"_s, token,
-                                             query({{u"page"_s, u"1"_s}, {u"state"_s, u"topic"_s}, {u"objectId"_s, QString::number(topic)}}));
+        const int topic =
+            due(token).items().first().toObject().value(u"topic"_s).toObject().value(u"id"_s).toInt();
+        const ApiReply byTopic = service.get(
+            u"api/tests"_s, token,
+            query({{u"page"_s, u"1"_s}, {u"state"_s, u"topic"_s}, {u"objectId"_s, QString::number(topic)}}));
         QCOMPARE(byTopic.json.value(u"total"_s).toInt(), 10);
-        QCOMPARE(answer(token, byTopic.items().first().toObject().value(u"id"_s).toInt(), true, u"topic"_s), 1);
+        QCOMPARE(answer(token, byTopic.items().first().toObject().value(u"id"_s).toInt(), true, u"topic"_s),
+                 1);
 
         const QJsonObject details = service.get(u"api/tests/%1"_s.arg(ids.at(0)), token).data();
         QVERIFY(!details.value(u"answer"_s).toObject().value(u"description"_s).toString().isEmpty());
         const QJsonArray laws = details.value(u"laws"_s).toArray();
         QVERIFY(!laws.isEmpty());
-        const ApiReply byLaw = service.get(u"api/tests"_s, token,
-                                           query({{u"page"_s, u"1"_s}, {u"state"_s, u"law"_s},
-                                                  {u"objectId"_s, QString::number(laws.first().toObject().value(u"id"_s).toInt())}}));
+        const ApiReply byLaw = service.get(
+            u"api/tests"_s, token,
+            query({{u"page"_s, u"1"_s},
+                   {u"state"_s, u"law"_s},
+                   {u"objectId"_s, QString::number(laws.first().toObject().value(u"id"_s).toInt())}}));
         QVERIFY(byLaw.json.value(u"total"_s).toInt() >= 1);
         bool found = false;
         for (const QJsonValue &t : byLaw.items())
@@ -245,9 +268,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<int>("status");
-        QTest::newRow("no correct flag") << u"api/tests/1"_s << QJsonObject{{u"state"_s, u"leitner"_s}} << 422;
-        QTest::newRow("unknown state") << u"api/tests/1"_s << QJsonObject{{u"correct"_s, true}, {u"state"_s, u"x"_s}} << 422;
-        QTest::newRow("unknown question") << u"api/tests/99999"_s << QJsonObject{{u"correct"_s, true}, {u"state"_s, u"leitner"_s}} << 404;
+        QTest::newRow("no correct flag")
+            << u"api/tests/1"_s << QJsonObject{{u"state"_s, u"leitner"_s}} << 422;
+        QTest::newRow("unknown state")
+            << u"api/tests/1"_s << QJsonObject{{u"correct"_s, true}, {u"state"_s, u"x"_s}} << 422;
+        QTest::newRow("unknown question")
+            << u"api/tests/99999"_s << QJsonObject{{u"correct"_s, true}, {u"state"_s, u"leitner"_s}} << 404;
     }
 
     void invalidAnswersAreRefused()

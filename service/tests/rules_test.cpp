@@ -60,8 +60,11 @@ private slots:
         QCOMPARE(custom.groups, 5);
         QCOMPARE(custom.intervalHours, (QList<int>{12, 96, 216, 336}));
         QCOMPARE(leitner::methodFromJson(QJsonObject{{u"groups"_s, 0}}, fallback).groups, 1);
-        QCOMPARE(fallback.toJson(), (QJsonObject{{u"groups"_s, 5}, {u"g1Tog2"_s, 48}, {u"g2Tog3"_s, 96},
-                                                 {u"g3Tog4"_s, 216}, {u"g4Tog5"_s, 336}}));
+        QCOMPARE(fallback.toJson(), (QJsonObject{{u"groups"_s, 5},
+                                                 {u"g1Tog2"_s, 48},
+                                                 {u"g2Tog3"_s, 96},
+                                                 {u"g3Tog4"_s, 216},
+                                                 {u"g4Tog5"_s, 336}}));
     }
 
     void planKeepsFirstStudiesOffRestDays_data()
@@ -72,10 +75,14 @@ private slots:
         QTest::addColumn<int>("lessons");
         QTest::addColumn<int>("repetitions");
 
-        QTest::newRow("month, Friday off, 6 lessons") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << QList<int>{5} << 6 << 5;
-        QTest::newRow("more lessons than study days") << QDate(2025, 3, 1) << QDate(2025, 3, 7) << QList<int>{4, 5} << 12 << 3;
-        QTest::newRow("one repetition only") << QDate(2025, 1, 1) << QDate(2025, 1, 20) << QList<int>{} << 4 << 1;
-        QTest::newRow("six rest days") << QDate(2025, 3, 1) << QDate(2025, 4, 15) << QList<int>{0, 1, 2, 3, 4, 5} << 3 << 4;
+        QTest::newRow("month, Friday off, 6 lessons")
+            << QDate(2025, 3, 1) << QDate(2025, 3, 31) << QList<int>{5} << 6 << 5;
+        QTest::newRow("more lessons than study days")
+            << QDate(2025, 3, 1) << QDate(2025, 3, 7) << QList<int>{4, 5} << 12 << 3;
+        QTest::newRow("one repetition only")
+            << QDate(2025, 1, 1) << QDate(2025, 1, 20) << QList<int>{} << 4 << 1;
+        QTest::newRow("six rest days")
+            << QDate(2025, 3, 1) << QDate(2025, 4, 15) << QList<int>{0, 1, 2, 3, 4, 5} << 3 << 4;
     }
 
     void planKeepsFirstStudiesOffRestDays()
@@ -101,7 +108,8 @@ private slots:
             QVERIFY(input.lessons.contains(entry.productId));
             QCOMPARE(entry.repetition, ++seen[entry.productId]);
             if (entry.repetition == 1)
-                QVERIFY2(!input.restDays.contains(planner::weekdayId(entry.day)), "a new lesson fell on a rest day");
+                QVERIFY2(!input.restDays.contains(planner::weekdayId(entry.day)),
+                         "a new lesson fell on a rest day");
             else
                 QVERIFY(entry.day > lastDay.value(entry.productId));
             lastDay[entry.productId] = entry.day;

@@ -72,7 +72,8 @@ ApiReply ServiceUnderTest::send(const QByteArray &verb, const QString &pathAndQu
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                         : QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_network.sendCustomRequest(request, verb, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -115,14 +116,16 @@ ApiReply ServiceUnderTest::put(const QString &path, const QJsonObject &body, con
 
 ApiReply ServiceUnderTest::del(const QString &path, const QJsonObject &body, const QString &token)
 {
-    return send("DELETE", path, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+    return send("DELETE", path,
+                body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact), token);
 }
 
 QString ServiceUnderTest::registerUser(const QString &mobile, const QString &password)
 {
-    const ApiReply reply = post(u"api/auth/register"_s,
-                                {{u"name"_s, u"کاربر"_s}, {u"lastName"_s, u"آزمایشی"_s},
-                                 {u"username"_s, mobile}, {u"password"_s, password}});
+    const ApiReply reply = post(u"api/auth/register"_s, {{u"name"_s, u"کاربر"_s},
+                                                         {u"lastName"_s, u"آزمایشی"_s},
+                                                         {u"username"_s, mobile},
+                                                         {u"password"_s, password}});
     if (reply.status != 200)
         qWarning() << "registration failed" << reply.status << reply.body;
     return reply.json.value(u"accessToken"_s).toString();
@@ -131,7 +134,8 @@ QString ServiceUnderTest::registerUser(const QString &mobile, const QString &pas
 QString ServiceUnderTest::login(const QString &mobile, const QString &password)
 {
     return post(u"api/auth/login"_s, {{u"username"_s, mobile}, {u"password"_s, password}})
-        .json.value(u"accessToken"_s).toString();
+        .json.value(u"accessToken"_s)
+        .toString();
 }
 
 void ServiceUnderTest::setClock(const QString &isoInstant)
@@ -148,7 +152,8 @@ void ServiceUnderTest::advanceHours(double hours)
 
 void ServiceUnderTest::grant(const QString &mobile, const QString &productSlug)
 {
-    const ApiReply reply = post(u"api/dev/grant"_s, {{u"username"_s, mobile}, {u"productSlug"_s, productSlug}});
+    const ApiReply reply =
+        post(u"api/dev/grant"_s, {{u"username"_s, mobile}, {u"productSlug"_s, productSlug}});
     if (reply.status != 200)
         qWarning() << "grant failed" << reply.body;
 }

@@ -13,9 +13,9 @@
 // One answer of the service as a test sees it.
 struct ApiReply
 {
-    int status = 0;                 // 0: no HTTP answer (connection failed or cut)
+    int status = 0; // 0: no HTTP answer (connection failed or cut)
     QByteArray body;
-    QJsonObject json;               // the body when it is a JSON object
+    QJsonObject json; // the body when it is a JSON object
     bool jsonValid = false;
     QList<QPair<QByteArray, QByteArray>> headers;
     QString error;
@@ -34,7 +34,7 @@ public:
 
     bool start(const QStringList &extraArguments = {});
     void stop();
-    QString baseUrl() const { return m_baseUrl; }   // "http://127.0.0.1:PORT"
+    QString baseUrl() const { return m_baseUrl; } // "http://127.0.0.1:PORT"
     QString output() const { return m_output; }
 
     // Requests; path is relative to the service root ("api/cart"), body is sent as JSON.

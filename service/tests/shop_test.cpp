@@ -26,27 +26,26 @@ class ShopTest : public QObject
 
     int add(const QString &token, const QString &slug)
     {
-        return service.post(u"api/cart"_s, {{u"productId"_s, product(slug).value(u"id"_s).toInt()}}, token).status;
+        return service.post(u"api/cart"_s, {{u"productId"_s, product(slug).value(u"id"_s).toInt()}}, token)
+            .status;
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(service.start(), qPrintable(service.output()));
-    }
+    void initTestCase() { QVERIFY2(service.start(), qPrintable(service.output())); }
 
     void cartTotalsWithCollectionAndLessons()
     {
         const QString token = service.registerUser(u"09380000001"_s);
         const QJsonObject collection = product(u"civil-collection"_s);
-        const QJsonObject lesson = product(u"civil-contracts"_s);   // discounted lesson of the collection
+        const QJsonObject lesson = product(u"civil-contracts"_s);    // discounted lesson of the collection
         const QJsonObject appeals = product(u"procedure-appeals"_s); // discounted single product
 
         QCOMPARE(add(token, u"civil-contracts"_s), 200);
         QJsonObject cart = service.get(u"api/cart"_s, token).json;
         QCOMPARE(lineSlugs(cart), QStringList{u"civil-contracts"_s});
         const QJsonObject lessonLine = cart.value(u"data"_s).toArray().first().toObject();
-        QCOMPARE(lessonLine.value(u"collections"_s).toArray().first().toObject().value(u"slug"_s).toString(), u"civil-collection"_s);
+        QCOMPARE(lessonLine.value(u"collections"_s).toArray().first().toObject().value(u"slug"_s).toString(),
+                 u"civil-collection"_s);
         QVERIFY(lessonLine.value(u"products"_s).isNull());
         QVERIFY(!lessonLine.contains(u"sku"_s));
 
@@ -57,11 +56,13 @@ private slots:
         QCOMPARE(add(token, u"procedure-appeals"_s), 200);
         cart = service.get(u"api/cart"_s, token).json;
         QCOMPARE(lineSlugs(cart), (QStringList{u"civil-collection"_s, u"procedure-appeals"_s}));
-        const QJsonArray lessons = cart.value(u"data"_s).toArray().first().toObject().value(u"products"_s).toArray();
+        const QJsonArray lessons =
+            cart.value(u"data"_s).toArray().first().toObject().value(u"products"_s).toArray();
         QCOMPARE(lessons.size(), 3);
 
         const int price = collection.value(u"price"_s).toInt() + appeals.value(u"price"_s).toInt();
-        const int regular = collection.value(u"regularPrice"_s).toInt() + appeals.value(u"regularPrice"_s).toInt();
+        const int regular =
+            collection.value(u"regularPrice"_s).toInt() + appeals.value(u"regularPrice"_s).toInt();
         QCOMPARE(cart.value(u"total"_s).toInt(), 2);
         QCOMPARE(cart.value(u"totalPrice"_s).toInt(), price);
         QCOMPARE(cart.value(u"totalRegularPrice"_s).toInt(), regular);
@@ -70,7 +71,8 @@ private slots:
         Q_UNUSED(lesson);
 
         QCOMPARE(service.del(u"api/cart/%1"_s.arg(appeals.value(u"id"_s).toInt()), {}, token).status, 200);
-        QCOMPARE(service.get(u"api/cart"_s, token).json.value(u"totalPrice"_s).toInt(), collection.value(u"price"_s).toInt());
+        QCOMPARE(service.get(u"api/cart"_s, token).json.value(u"totalPrice"_s).toInt(),
+                 collection.value(u"price"_s).toInt());
     }
 
     void refusesBadAdds_data()
@@ -79,7 +81,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("no product") << QJsonObject{} << 422;
         QTest::newRow("unknown product") << QJsonObject{{u"productId"_s, 9999}} << 422;
-        QTest::newRow("already owned") << QJsonObject{{u"productId"_s, 1}} << 400; // the demo student owns the collection
+        QTest::newRow("already owned")
+            << QJsonObject{{u"productId"_s, 1}} << 400; // the demo student owns the collection
     }
 
     void refusesBadAdds()
@@ -116,7 +119,8 @@ private slots:
         // Without the key from the checkout answer the page is not there.
         QCOMPARE(service.send("GET", payUrl.path().mid(1) + u"?key=guess"_s, {}, {}).status, 404);
 
-        const ApiReply paid = service.send("POST", payUrl.path().mid(1) + u"/pay?"_s + payUrl.query(), {}, {});
+        const ApiReply paid =
+            service.send("POST", payUrl.path().mid(1) + u"/pay?"_s + payUrl.query(), {}, {});
         QCOMPARE(paid.status, 302);
         const QUrl back(QString::fromUtf8(paid.header("Location")));
         QCOMPARE(back.host(), u"127.0.0.1"_s);
@@ -127,15 +131,18 @@ private slots:
         QCOMPARE(done.value(u"status"_s).toString(), u"success"_s);
         QVERIFY(!done.value(u"referenceId"_s).toString().isEmpty());
         QCOMPARE(service.get(u"api/cart"_s, token).json.value(u"total"_s).toInt(), 0);
-        for (const QString &slug : {u"civil-collection"_s, u"civil-property"_s, u"civil-liability"_s, u"criminal-special"_s})
+        for (const QString &slug :
+             {u"civil-collection"_s, u"civil-property"_s, u"civil-liability"_s, u"criminal-special"_s})
             QVERIFY2(product(slug, token).value(u"owned"_s).toBool(), qPrintable(slug));
         QVERIFY(!product(u"procedure-appeals"_s, token).value(u"owned"_s).toBool());
 
         // Paying again changes nothing; another user cannot read the order.
-        QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(service.send("POST", payUrl.path().mid(1) + u"/fail?"_s + payUrl.query(), {}, {})
-                                                     .header("Location"))))
-                     .queryItemValue(u"success"_s),
-                 u"1"_s);
+        QCOMPARE(
+            QUrlQuery(QUrl(QString::fromUtf8(
+                          service.send("POST", payUrl.path().mid(1) + u"/fail?"_s + payUrl.query(), {}, {})
+                              .header("Location"))))
+                .queryItemValue(u"success"_s),
+            u"1"_s);
         const QString other = service.registerUser(u"09380000003"_s);
         QCOMPARE(service.get(u"api/orders/%1"_s.arg(orderId), other).status, 404);
     }
@@ -146,9 +153,14 @@ private slots:
         QCOMPARE(add(token, u"commercial-companies"_s), 200);
         const ApiReply checkout = service.post(u"api/cart/checkout"_s, {}, token);
         const QUrl payUrl(checkout.json.value(u"url"_s).toString());
-        const ApiReply failed = service.send("POST", payUrl.path().mid(1) + u"/fail?"_s + payUrl.query(), {}, {});
-        QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(failed.header("Location")))).queryItemValue(u"success"_s), u"0"_s);
-        QCOMPARE(service.get(u"api/orders/%1"_s.arg(checkout.data().value(u"id"_s).toInt()), token).data().value(u"status"_s).toString(),
+        const ApiReply failed =
+            service.send("POST", payUrl.path().mid(1) + u"/fail?"_s + payUrl.query(), {}, {});
+        QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(failed.header("Location")))).queryItemValue(u"success"_s),
+                 u"0"_s);
+        QCOMPARE(service.get(u"api/orders/%1"_s.arg(checkout.data().value(u"id"_s).toInt()), token)
+                     .data()
+                     .value(u"status"_s)
+                     .toString(),
                  u"fail"_s);
         QCOMPARE(service.get(u"api/cart"_s, token).json.value(u"total"_s).toInt(), 1);
         QVERIFY(!product(u"commercial-companies"_s, token).value(u"owned"_s).toBool());
@@ -162,10 +174,12 @@ private slots:
         service.grant(u"09380000005"_s, u"civil-property"_s);
         const ApiReply contents = service.get(u"api/contents"_s, token, media);
         QCOMPARE(contents.status, 200);
-        QCOMPARE(contents.json.value(u"product"_s).toObject().value(u"slug"_s).toString(), u"civil-property"_s);
+        QCOMPARE(contents.json.value(u"product"_s).toObject().value(u"slug"_s).toString(),
+                 u"civil-property"_s);
         QVERIFY(!contents.items().isEmpty());
         for (const QJsonValue &item : contents.items())
-            QVERIFY(item.toObject().value(u"link"_s).toString().startsWith(service.baseUrl() + u"/files/media/"_s));
+            QVERIFY(item.toObject().value(u"link"_s).toString().startsWith(service.baseUrl() +
+                                                                           u"/files/media/"_s));
         const int id = contents.items().first().toObject().value(u"id"_s).toInt();
         QCOMPARE(service.get(u"api/contents/%1"_s.arg(id), token).data().value(u"id"_s).toInt(), id);
     }

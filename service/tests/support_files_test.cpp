@@ -1,8 +1,8 @@
 // Tickets, generated files (with and without a length), fault injection and the configuration.
 #include "service_harness.h"
 
-#include <QTest>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #ifdef SERVICE_TEST_HAS_PDF
 #include <QBuffer>
@@ -28,11 +28,12 @@ private slots:
 
     void ticketConversation()
     {
-        const ApiReply created = service.post(u"api/tickets"_s,
-                                              {{u"subject"_s, u" وجود اشکال در تست شماره 5"_s},
-                                               {u"message"_s, u"گزینه درست این تست <b>اشتباه</b> علامت خورده است"_s},
-                                               {u"testId"_s, u"5"_s}},
-                                              token);
+        const ApiReply created =
+            service.post(u"api/tickets"_s,
+                         {{u"subject"_s, u" وجود اشکال در تست شماره 5"_s},
+                          {u"message"_s, u"گزینه درست این تست <b>اشتباه</b> علامت خورده است"_s},
+                          {u"testId"_s, u"5"_s}},
+                         token);
         QCOMPARE(created.status, 200);
         const QJsonObject ticket = created.data();
         QCOMPARE(ticket.value(u"status"_s).toString(), u"pending"_s);
@@ -40,13 +41,19 @@ private slots:
         QCOMPARE(ticket.value(u"product"_s).toObject().value(u"slug"_s).toString(), u"civil-property"_s);
         const int id = ticket.value(u"id"_s).toInt();
 
-        const ApiReply reply = service.put(u"api/tickets/%1"_s.arg(id), {{u"message"_s, u"یک توضیح دیگر هم اضافه می کنم."_s}}, token);
+        const ApiReply reply = service.put(u"api/tickets/%1"_s.arg(id),
+                                           {{u"message"_s, u"یک توضیح دیگر هم اضافه می کنم."_s}}, token);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.data().value(u"fromSupport"_s).toBool(), false);
-        QCOMPARE(service.post(u"api/dev/tickets/%1/reply"_s.arg(id), {{u"message"_s, u"<p>بررسی شد، ممنون.</p>"_s}}).status, 200);
+        QCOMPARE(
+            service
+                .post(u"api/dev/tickets/%1/reply"_s.arg(id), {{u"message"_s, u"<p>بررسی شد، ممنون.</p>"_s}})
+                .status,
+            200);
 
         const ApiReply conversation = service.get(u"api/tickets/%1"_s.arg(id), token);
-        QCOMPARE(conversation.json.value(u"ticket"_s).toObject().value(u"status"_s).toString(), u"answered"_s);
+        QCOMPARE(conversation.json.value(u"ticket"_s).toObject().value(u"status"_s).toString(),
+                 u"answered"_s);
         const QJsonArray messages = conversation.items();
         QCOMPARE(messages.size(), 3);
         QVERIFY(messages.at(0).toObject().value(u"fromSupport"_s).toBool()); // newest first
@@ -60,9 +67,15 @@ private slots:
         QVERIFY(listed);
 
         service.post(u"api/dev/tickets/%1/reply"_s.arg(id), {{u"status"_s, u"completed"_s}});
-        QCOMPARE(service.put(u"api/tickets/%1"_s.arg(id), {{u"message"_s, u"پیام پس از بسته شدن درخواست"_s}}, token).status, 400);
-        QCOMPARE(service.post(u"api/tickets"_s, {{u"subject"_s, u""_s}, {u"testId"_s, u"abc"_s}}, token).json
-                     .value(u"errors"_s).toObject().keys(),
+        QCOMPARE(
+            service
+                .put(u"api/tickets/%1"_s.arg(id), {{u"message"_s, u"پیام پس از بسته شدن درخواست"_s}}, token)
+                .status,
+            400);
+        QCOMPARE(service.post(u"api/tickets"_s, {{u"subject"_s, u""_s}, {u"testId"_s, u"abc"_s}}, token)
+                     .json.value(u"errors"_s)
+                     .toObject()
+                     .keys(),
                  (QStringList{u"message"_s, u"subject"_s, u"testId"_s}));
         const QString other = service.registerUser(u"09390000001"_s);
         QCOMPARE(service.get(u"api/tickets/%1"_s.arg(id), other).status, 404);
@@ -81,7 +94,8 @@ private slots:
             QCOMPARE(file.status, 200);
             const bool pdf = booklet.value(u"type"_s).toString() == u"pdf"_s;
             QVERIFY(file.body.startsWith(pdf ? "%PDF" : "RIFF"));
-            QCOMPARE(file.header("Content-Type"), pdf ? QByteArray("application/pdf") : QByteArray("audio/wav"));
+            QCOMPARE(file.header("Content-Type"),
+                     pdf ? QByteArray("application/pdf") : QByteArray("audio/wav"));
             if (file.header("Content-Length").isEmpty()) {
                 QCOMPARE(file.header("Transfer-Encoding"), QByteArray("chunked"));
                 ++chunked;
@@ -107,14 +121,19 @@ private slots:
         }
         QVERIFY(chunked > 0 && sized > 0);
         QCOMPARE(service.send("GET", u"files/booklets/booklet-99.pdf"_s, {}, {}).status, 404);
-        QCOMPARE(service.send("GET", u"files/media/0000/media-49.pdf"_s, {}, {}).status, 404); // unsigned link
+        QCOMPARE(service.send("GET", u"files/media/0000/media-49.pdf"_s, {}, {}).status,
+                 404); // unsigned link
         const ApiReply cover = service.send("GET", u"files/images/product-1.png"_s, {}, {});
         QVERIFY(cover.body.startsWith("\x89PNG"));
     }
 
     void injectedFaults()
     {
-        QCOMPARE(service.post(u"api/dev/faults"_s, {{u"path"_s, u"api/config"_s}, {u"count"_s, 2}, {u"status"_s, 503}}).status, 200);
+        QCOMPARE(service
+                     .post(u"api/dev/faults"_s,
+                           {{u"path"_s, u"api/config"_s}, {u"count"_s, 2}, {u"status"_s, 503}})
+                     .status,
+                 200);
         QCOMPARE(service.get(u"api/config"_s).status, 503);
         QCOMPARE(service.get(u"api/config"_s).status, 503);
         QCOMPARE(service.get(u"api/config"_s).status, 200);
@@ -141,8 +160,11 @@ private slots:
         const QJsonObject config = service.get(u"api/config"_s).json;
         QCOMPARE(config.value(u"buildNumber"_s).toInt(), 10);
         QVERIFY(config.value(u"obsoleteNumber"_s).toInt() < 10);
-        QCOMPARE(config.value(u"algorithm"_s).toObject(),
-                 (QJsonObject{{u"groups"_s, 5}, {u"g1Tog2"_s, 48}, {u"g2Tog3"_s, 96}, {u"g3Tog4"_s, 216}, {u"g4Tog5"_s, 336}}));
+        QCOMPARE(config.value(u"algorithm"_s).toObject(), (QJsonObject{{u"groups"_s, 5},
+                                                                       {u"g1Tog2"_s, 48},
+                                                                       {u"g2Tog3"_s, 96},
+                                                                       {u"g3Tog4"_s, 216},
+                                                                       {u"g4Tog5"_s, 336}}));
         QCOMPARE(config.value(u"service"_s).toObject().value(u"production"_s).toBool(true), false);
         QStringList slugs;
         for (const QJsonValue &page : config.value(u"pages"_s).toArray())
@@ -150,7 +172,11 @@ private slots:
         QCOMPARE(slugs, (QStringList{u"terms"_s, u"privacy"_s, u"about"_s}));
         QCOMPARE(config.value(u"intro"_s).toArray().size(), 3);
         for (const QString &slug : slugs)
-            QVERIFY(service.get(u"api/pages/"_s + slug).data().value(u"description"_s).toString().contains(u"نمایشی"_s));
+            QVERIFY(service.get(u"api/pages/"_s + slug)
+                        .data()
+                        .value(u"description"_s)
+                        .toString()
+                        .contains(u"نمایشی"_s));
 
         service.post(u"api/dev/config"_s, {{u"obsoleteNumber"_s, 10}});
         QCOMPARE(service.get(u"api/config"_s).json.value(u"obsoleteNumber"_s).toInt(), 10);
@@ -159,12 +185,22 @@ private slots:
     void automaticAnswerInDemoMode()
     {
         service.post(u"api/dev/config"_s, {{u"autoReplyMs"_s, 200}});
-        const int id = service.post(u"api/tickets"_s, {{u"subject"_s, u"سوال درباره خرید بسته"_s}, {u"message"_s, u"آیا بسته ها تخفیف دارند؟"_s}},
-                                    token).data().value(u"id"_s).toInt();
+        const int id = service
+                           .post(u"api/tickets"_s,
+                                 {{u"subject"_s, u"سوال درباره خرید بسته"_s},
+                                  {u"message"_s, u"آیا بسته ها تخفیف دارند؟"_s}},
+                                 token)
+                           .data()
+                           .value(u"id"_s)
+                           .toInt();
         QString status;
         for (int i = 0; i < 50 && status != u"answered"_s; ++i) {
             QThread::msleep(100);
-            status = service.get(u"api/tickets/%1"_s.arg(id), token).json.value(u"ticket"_s).toObject().value(u"status"_s).toString();
+            status = service.get(u"api/tickets/%1"_s.arg(id), token)
+                         .json.value(u"ticket"_s)
+                         .toObject()
+                         .value(u"status"_s)
+                         .toString();
         }
         QCOMPARE(status, u"answered"_s);
     }

@@ -1,7 +1,7 @@
 #include "app/app_info.h"
 
-#include "app/version.h"
 #include "modules/config/app_config.h"
+#include "services/version.h"
 
 AppInfo *AppInfo::create(QQmlEngine *, QJSEngine *)
 {
@@ -26,4 +26,11 @@ QString AppInfo::appLink()
 bool AppInfo::isUpdateApp()
 {
     return app_config::isUpdateApp();
+}
+
+QString getAppLink()
+{
+    if (const auto &url = app_config::app().apkUrl; url && !url->isEmpty())
+        return *url;
+    return QStringLiteral(TAVIREL_DOWNLOAD_PAGE);
 }

@@ -27,3 +27,6 @@ public:
 private:
     explicit AppInfo(QObject *parent = nullptr) : QObject(parent) {}
 };
+
+// Where a newer build can be had: the server's link when it gave one, else our download page.
+QString getAppLink();

@@ -22,9 +22,9 @@ QCoro::Task<> initApp()
 
 void setupAppearance(QGuiApplication &app)
 {
-    for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
-                             ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/Vazirmatn-Light.ttf",
-                             ":/fonts/material-icons.woff2"})
+    for (const char *file :
+         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
+          ":/fonts/Vazirmatn-Light.ttf", ":/fonts/material-icons.woff2"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     QFont font(u"Vazirmatn"_s);
     font.setHintingPreference(QFont::PreferVerticalHinting);

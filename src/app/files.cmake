@@ -2,7 +2,5 @@ list(APPEND CORE_SOURCES
     app/app_info.h app/app_info.cpp
     app/app_setup.h app/app_setup.cpp
     app/design_scale.h app/design_scale.cpp
-    app/logging.h app/logging.cpp
-    app/theme.h app/theme.cpp
-    app/version.h app/version.cpp)
+    app/theme.h app/theme.cpp)
 list(APPEND CORE_QML app/App.qml)

@@ -2,9 +2,9 @@
 
 #include "routing/pages.h"
 
-#include "app/logging.h"
 #include "modules/config/app_config.h"
 #include "services/database_service.h"
+#include "services/logging.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -16,10 +16,10 @@ namespace {
 
 struct Route
 {
-    QString pattern;      // "/product/:slug"; the home pattern restricts its segment
-    QString name;         // empty for unnamed routes
-    QString screen;       // empty for redirect routes
-    QString redirectTo;   // for redirect routes
+    QString pattern;       // "/product/:slug"; the home pattern restricts its segment
+    QString name;          // empty for unnamed routes
+    QString screen;        // empty for redirect routes
+    QString redirectTo;    // for redirect routes
     QStringList queryArgs; // query parameters handed to the screen
 };
 
@@ -50,12 +50,20 @@ const QList<Route> &routes()
         {u"/search"_s, u"search"_s, u"SearchScreen"_s, {}, {}},
         {u"/product/:slug"_s, u"product-buy-details"_s, u"ProductBuyScreen"_s, {}, {}},
         {u"/shop/cart"_s, u"cart"_s, u"CartScreen"_s, {}, {}},
-        {u"/content/:slug"_s, u"product-details"_s, u"ProductDetailsScreen"_s, {}, {u"content"_s, u"category"_s}},
+        {u"/content/:slug"_s,
+         u"product-details"_s,
+         u"ProductDetailsScreen"_s,
+         {},
+         {u"content"_s, u"category"_s}},
         {u"/content/show/:slug"_s, {}, u"ContentDetailsScreen"_s, {}, {}},
         {u"/test/:slug"_s, u"product-tests"_s, u"TestScreen"_s, {}, {u"favorites"_s, u"topic"_s, u"law"_s}},
         {u"/support"_s, u"tickets"_s, u"SupportScreen"_s, {}, {}},
         {u"/support/:slug"_s, u"ticket-details"_s, u"TicketViewScreen"_s, {}, {}},
-        {u"/support-create"_s, u"create-ticket"_s, u"CreateTicketScreen"_s, {}, {u"testId"_s, u"productId"_s, u"s"_s}},
+        {u"/support-create"_s,
+         u"create-ticket"_s,
+         u"CreateTicketScreen"_s,
+         {},
+         {u"testId"_s, u"productId"_s, u"s"_s}},
         {u"/settings/display"_s, u"setting-text"_s, u"TextDisplayScreen"_s, {}, {}},
         {u"/settings/algorithm"_s, u"setting-algorithm"_s, u"AlgorithmCustomizeScreen"_s, {}, {}},
         {u"/bookmarks"_s, u"favorites"_s, u"FavoriteListScreen"_s, {}, {}},
@@ -71,13 +79,31 @@ const QList<Route> &routes()
 }
 
 // Locations that need a signed-in user, in this order.
-const QStringList kGuardedPaths{
-    u"/"_s, u"/dashboard"_s, u"/booklets"_s, u"/shop"_s, u"/summaries"_s, u"/profile"_s,
-    u"/settings/profile"_s, u"/search"_s, u"/product/:slug"_s, u"/shop/cart"_s, u"/content/:slug"_s,
-    u"/test/:slug"_s, u"/support"_s, u"/support/:slug"_s, u"/support-create"_s, u"/settings/display"_s,
-    u"/bookmarks"_s, u"/bookmarks/test"_s, u"/profile/analysis"_s, u"/test/details/:slug"_s,
-    u"/settings/planning"_s, u"/settings/plan"_s, u"/online-tests"_s, u"/online/test/:slug"_s,
-    u"/leaderboard"_s};
+const QStringList kGuardedPaths{u"/"_s,
+                                u"/dashboard"_s,
+                                u"/booklets"_s,
+                                u"/shop"_s,
+                                u"/summaries"_s,
+                                u"/profile"_s,
+                                u"/settings/profile"_s,
+                                u"/search"_s,
+                                u"/product/:slug"_s,
+                                u"/shop/cart"_s,
+                                u"/content/:slug"_s,
+                                u"/test/:slug"_s,
+                                u"/support"_s,
+                                u"/support/:slug"_s,
+                                u"/support-create"_s,
+                                u"/settings/display"_s,
+                                u"/bookmarks"_s,
+                                u"/bookmarks/test"_s,
+                                u"/profile/analysis"_s,
+                                u"/test/details/:slug"_s,
+                                u"/settings/planning"_s,
+                                u"/settings/plan"_s,
+                                u"/online-tests"_s,
+                                u"/online/test/:slug"_s,
+                                u"/leaderboard"_s};
 
 // The QML file of each screen that exists; the others show a placeholder naming their route.
 const QHash<QString, QString> &screenFiles()
@@ -223,8 +249,8 @@ ResolvedRoute Router::resolve(const QString &requested)
                     resolved.arguments.insert(key, parsed.query.queryItemValue(key, QUrl::FullyDecoded));
             }
         }
-        resolved.screenUrl = u"qrc:/Tavirel/"_s
-                             + screenFiles().value(resolved.screen, u"screens/PlaceholderScreen.qml"_s);
+        resolved.screenUrl =
+            u"qrc:/Tavirel/"_s + screenFiles().value(resolved.screen, u"screens/PlaceholderScreen.qml"_s);
         return resolved;
     }
     ResolvedRoute loop;
@@ -243,13 +269,15 @@ QString Router::locationOf(const QString &name, const QVariantMap &params, const
             continue;
         QString path = route.pattern == kHomePattern ? u"/:slug"_s : route.pattern;
         if (path.contains(u':')) {
-            const QString slug = params.value(u"slug"_s, route.pattern == kHomePattern ? u"dashboard"_s : QString())
-                                     .toString();
+            const QString slug =
+                params.value(u"slug"_s, route.pattern == kHomePattern ? u"dashboard"_s : QString())
+                    .toString();
             path.replace(u":slug"_s, QString::fromLatin1(QUrl::toPercentEncoding(slug)));
         }
         QUrlQuery urlQuery;
         for (auto it = query.begin(); it != query.end(); ++it)
-            urlQuery.addQueryItem(it.key(), QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
+            urlQuery.addQueryItem(it.key(),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
         return withQuery(path, urlQuery);
     }
     return {};

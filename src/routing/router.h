@@ -62,7 +62,8 @@ public:
 
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);
-    Q_INVOKABLE void pushNamed(const QString &name, const QVariantMap &params = {}, const QVariantMap &query = {});
+    Q_INVOKABLE void pushNamed(const QString &name, const QVariantMap &params = {},
+                               const QVariantMap &query = {});
     // The static pages, on top of the current screen.
     Q_INVOKABLE void pushToPage(const QString &slug);
     Q_INVOKABLE void openTermsPage();

@@ -1,11 +1,11 @@
 #include "services/api_client.h"
 
-#include "app/version.h"
 #include "services/api_interceptor.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
 #include "services/json_read.h"
 #include "services/platform.h"
+#include "services/version.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -66,7 +66,7 @@ QUrl ApiClient::urlFor(const QString &path, const QueryParameters &query) const
             if (!encoded.isEmpty())
                 encoded += '&';
             const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? u"true"_s : u"false"_s)
-                                                                    : value.toString();
+                                                                   : value.toString();
             encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(text);
         }
         url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
@@ -113,7 +113,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
         if (parseError.error == QJsonParseError::NoError)
-            response.data = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+            response.data =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
         else {
             // Handed on as text: whoever reads it as JSON fails with a type error.
             response.malformed = true;
@@ -178,7 +179,8 @@ QJsonObject answerObject(const ApiResponse &answer)
 
 } // namespace
 
-QCoro::Task<ApiResponse> apiGet(QString path, QueryParameters queryParameters, std::optional<QString> userToken)
+QCoro::Task<ApiResponse> apiGet(QString path, QueryParameters queryParameters,
+                                std::optional<QString> userToken)
 {
     return request("GET", std::move(path), std::move(queryParameters), std::nullopt, std::move(userToken));
 }

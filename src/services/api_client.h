@@ -20,7 +20,7 @@ struct ApiResponse
 {
     int statusCode = 0;
     QJsonValue data;
-    QByteArray body; // the raw bytes, for readers that need more than QJsonValue keeps
+    QByteArray body;        // the raw bytes, for readers that need more than QJsonValue keeps
     bool malformed = false; // the body was not empty and not JSON
 };
 

@@ -1,7 +1,7 @@
 #include "services/api_interceptor.h"
 
-#include "app/logging.h"
 #include "services/database_service.h"
+#include "services/logging.h"
 
 #include <QStringList>
 
@@ -22,8 +22,8 @@ void ApiInterceptor::onRequest(ApiRequest &request) const
     const QString token = database_service::getUserToken();
     if (!token.isEmpty())
         request.setHeader("Authorization", "Bearer " + token.toUtf8());
-    qCDebug(lcTavirel).noquote() << u"onRequest: path: "_s + request.path + u"，queryParameters: "_s
-                                        + queryText(request.query);
+    qCDebug(lcTavirel).noquote() << u"onRequest: path: "_s + request.path + u"，queryParameters: "_s +
+                                        queryText(request.query);
 }
 
 void ApiInterceptor::onResponse(const ApiRequest &, const ApiResponse &response) const

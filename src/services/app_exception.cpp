@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 AppException::AppException(std::optional<QString> message, QString prefix)
     : m_message(std::move(message)), m_prefix(std::move(prefix))
-{
-}
+{}
 
 QString AppException::toString() const
 {
@@ -23,8 +22,7 @@ const char *AppException::what() const noexcept
 
 FetchDataException::FetchDataException(std::optional<QString> message)
     : AppException(std::move(message), u"Error During Communication: "_s)
-{
-}
+{}
 
 namespace {
 // The text of an answer: every validation message on its own line, else the service's message,
@@ -57,8 +55,7 @@ QString answerText(const QJsonObject &data, const QStringList &errorsOrder)
 
 ResponseException::ResponseException(QJsonObject data, QString prefix, const QStringList &errorsOrder)
     : AppException(answerText(data, errorsOrder), std::move(prefix)), m_data(std::move(data))
-{
-}
+{}
 
 QString ResponseException::toString() const
 {
@@ -67,18 +64,15 @@ QString ResponseException::toString() const
 
 BadRequestException::BadRequestException(QJsonObject data, const QStringList &errorsOrder)
     : ResponseException(std::move(data), u"Invalid Request: "_s, errorsOrder)
-{
-}
+{}
 
 UnauthorisedException::UnauthorisedException(QJsonObject data, const QStringList &errorsOrder)
     : ResponseException(std::move(data), u"Unauthorised: "_s, errorsOrder)
-{
-}
+{}
 
 UnProcessableEntityException::UnProcessableEntityException(QJsonObject data, const QStringList &errorsOrder)
     : ResponseException(std::move(data), u"Invalid Request: "_s, errorsOrder)
-{
-}
+{}
 
 TypeError::TypeError(const QString &message) : std::runtime_error(message.toStdString()) {}
 

@@ -1,9 +1,9 @@
 #include "services/database_service.h"
 
 #include "modules/account/user_adapters.h"
+#include "modules/config/app_config.h"
 #include "services/app_exception.h"
 #include "services/local_store.h"
-#include "modules/config/app_config.h"
 
 #include <QStandardPaths>
 

@@ -9,10 +9,14 @@ class QQmlEngine;
 class QJSEngine;
 
 // Field-less events that tell lists to reload.
-struct TestUpdatedEvent {};
-struct FavoriteUpdatedEvent {};
-struct TicketUpdatedEvent {};
-struct RestartAppEvent {};
+struct TestUpdatedEvent
+{};
+struct FavoriteUpdatedEvent
+{};
+struct TicketUpdatedEvent
+{};
+struct RestartAppEvent
+{};
 
 // The application-wide broadcast channel. post() never delivers inside the call: every
 // subscriber of that event type hears it on a later turn of the event loop. A subscription is
@@ -30,7 +34,8 @@ public:
 
     template <typename Event> void post(Event = {})
     {
-        QMetaObject::invokeMethod(this, [this] { emit(this->*signalFor<Event>())(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit(this->*signalFor<Event>())(); }, Qt::QueuedConnection);
     }
 
     template <typename Event, typename Functor>

@@ -7,7 +7,9 @@ list(APPEND CORE_SOURCES
     services/event_bus.h services/event_bus.cpp
     services/json_read.h services/json_read.cpp
     services/local_store.h services/local_store.cpp
+    services/logging.h services/logging.cpp
     services/platform.h services/platform.cpp
     services/record_util.h
     services/scheduler.h services/scheduler.cpp
-    services/task_wait.h)
+    services/task_wait.h
+    services/version.h services/version.cpp)

@@ -14,13 +14,20 @@ namespace {
 QLatin1StringView typeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return "null"_L1;
-    case QJsonValue::Bool: return "boolean"_L1;
-    case QJsonValue::Double: return "number"_L1;
-    case QJsonValue::String: return "text"_L1;
-    case QJsonValue::Array: return "list"_L1;
-    case QJsonValue::Object: return "object"_L1;
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return "null"_L1;
+    case QJsonValue::Bool:
+        return "boolean"_L1;
+    case QJsonValue::Double:
+        return "number"_L1;
+    case QJsonValue::String:
+        return "text"_L1;
+    case QJsonValue::Array:
+        return "list"_L1;
+    case QJsonValue::Object:
+        return "object"_L1;
+    case QJsonValue::Undefined:
+        break;
     }
     return "nothing"_L1;
 }
@@ -52,8 +59,8 @@ T require(const QJsonValue &value, QLatin1StringView key, QLatin1StringView expe
 }
 
 template <typename T, typename Check, typename Take>
-std::optional<T> optional(const QJsonValue &value, QLatin1StringView key, QLatin1StringView expected, Check check,
-                          Take take)
+std::optional<T> optional(const QJsonValue &value, QLatin1StringView key, QLatin1StringView expected,
+                          Check check, Take take)
 {
     if (isAbsent(value))
         return std::nullopt;
@@ -124,8 +131,9 @@ std::optional<QJsonObject> optObject(const QJsonObject &object, QLatin1StringVie
 
 QJsonArray requireArray(const QJsonObject &object, QLatin1StringView key)
 {
-    return require<QJsonArray>(object.value(key), key, "list"_L1, [](const QJsonValue &v) { return v.isArray(); },
-                               [](const QJsonValue &v) { return v.toArray(); });
+    return require<QJsonArray>(
+        object.value(key), key, "list"_L1, [](const QJsonValue &v) { return v.isArray(); },
+        [](const QJsonValue &v) { return v.toArray(); });
 }
 
 QJsonObject asObject(const QJsonValue &value, QLatin1StringView what)
@@ -141,7 +149,11 @@ class Scanner
 public:
     explicit Scanner(QByteArrayView text) : m_text(text) {}
 
-    bool atEnd() { skipSpace(); return m_pos >= m_text.size(); }
+    bool atEnd()
+    {
+        skipSpace();
+        return m_pos >= m_text.size();
+    }
     bool take(char c)
     {
         skipSpace();

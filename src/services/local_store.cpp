@@ -1,7 +1,7 @@
 #include "services/local_store.h"
 
-#include "app/logging.h"
 #include "services/app_exception.h"
+#include "services/logging.h"
 
 #include <QDateTime>
 #include <QDir>

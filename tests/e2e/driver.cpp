@@ -114,11 +114,7 @@ QString AppDriver::currentScreenName() const
 
 bool AppDriver::waitForScreen(const QString &screen, int timeoutMs)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return currentScreenName() == screen;
-        },
-        timeoutMs);
+    return QTest::qWaitFor([&] { return currentScreenName() == screen; }, timeoutMs);
 }
 
 QString AppDriver::currentLocation() const
@@ -281,7 +277,8 @@ bool AppDriver::signIn(const QString &number, const QString &password)
     // The number field has the focus when the screen opens; Enter moves on, then submits.
     const bool ready = QTest::qWaitFor([&] {
         QQuickItem *field = findNamed(u"phoneField"_s);
-        return currentScreenName() == u"LoginScreen"_s && field && field->isAncestorOf(m_window->activeFocusItem());
+        return currentScreenName() == u"LoginScreen"_s && field &&
+               field->isAncestorOf(m_window->activeFocusItem());
     });
     if (!ready)
         return false;

@@ -15,10 +15,7 @@ class FirstStart : public Journey
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startApp());
-    }
+    void initTestCase() { QVERIFY(startApp()); }
 
     void splashThenIntroThenSignIn()
     {

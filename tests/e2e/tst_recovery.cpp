@@ -74,8 +74,8 @@ private slots:
 
     void theOldPasswordNoLongerWorksAndTheNewOneDoes()
     {
-        const QJsonObject old =
-            m_service.post(u"auth/login"_s, {{"username"_L1, u"09120000000"_s}, {"password"_L1, u"demo1234"_s}});
+        const QJsonObject old = m_service.post(
+            u"auth/login"_s, {{"username"_L1, u"09120000000"_s}, {"password"_L1, u"demo1234"_s}});
         QVERIFY(!old.contains("accessToken"_L1));
         QVERIFY(m_app->signIn(u"09120000000"_s, u"fresh123"_s));
         QTRY_COMPARE(UserBloc::instance().user().username, u"09120000000"_s);

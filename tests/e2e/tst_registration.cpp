@@ -15,10 +15,7 @@ class Registration : public Journey
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startApp());
-    }
+    void initTestCase() { QVERIFY(startApp()); }
 
     void firstStartLeadsToRegistration()
     {
@@ -59,8 +56,8 @@ private slots:
 
     void theServiceKnowsTheNewAccount()
     {
-        const QJsonObject answer =
-            m_service.post(u"auth/login"_s, {{"username"_L1, u"09351112233"_s}, {"password"_L1, u"secret1"_s}});
+        const QJsonObject answer = m_service.post(
+            u"auth/login"_s, {{"username"_L1, u"09351112233"_s}, {"password"_L1, u"secret1"_s}});
         QCOMPARE(answer.value("user"_L1).toObject().value("lastName"_L1).toString(), u"احمدی"_s);
     }
 };

@@ -15,7 +15,10 @@ class SignIn : public Journey
     Q_OBJECT
 
 private:
-    QString fieldText(const QString &name) const { return m_app->findNamed(name)->property("text").toString(); }
+    QString fieldText(const QString &name) const
+    {
+        return m_app->findNamed(name)->property("text").toString();
+    }
 
 private slots:
     void initTestCase()

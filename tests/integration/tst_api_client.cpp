@@ -37,7 +37,8 @@ private:
     {
         try {
             const ApiResponse response = waitForTask(std::move(task));
-            return {Kind::Ok, QString::fromUtf8(QJsonDocument(response.data.toObject()).toJson(QJsonDocument::Compact))};
+            return {Kind::Ok, QString::fromUtf8(
+                                  QJsonDocument(response.data.toObject()).toJson(QJsonDocument::Compact))};
         } catch (const FetchDataException &e) {
             return {Kind::FetchData, e.toString()};
         } catch (const BadRequestException &e) {
@@ -73,11 +74,14 @@ private slots:
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("200 returned as it is") << 200 << QByteArray(R"({"x":1})") << Kind::Ok << u"{\"x\":1}"_s;
-        QTest::newRow("201 is a failure") << 201 << QByteArray("{}") << Kind::FetchData
-                                          << u"Error During Communication: "_s + kBadStatus;
-        QTest::newRow("204") << 204 << QByteArray() << Kind::FetchData << u"Error During Communication: "_s + kBadStatus;
-        QTest::newRow("404") << 404 << QByteArray("{}") << Kind::FetchData << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("200 returned as it is")
+            << 200 << QByteArray(R"({"x":1})") << Kind::Ok << u"{\"x\":1}"_s;
+        QTest::newRow("201 is a failure")
+            << 201 << QByteArray("{}") << Kind::FetchData << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("204") << 204 << QByteArray() << Kind::FetchData
+                             << u"Error During Communication: "_s + kBadStatus;
+        QTest::newRow("404") << 404 << QByteArray("{}") << Kind::FetchData
+                             << u"Error During Communication: "_s + kBadStatus;
         QTest::newRow("500 with a page") << 500 << QByteArray("<html>oops</html>") << Kind::FetchData
                                          << u"Error During Communication: "_s + kBadStatus;
         QTest::newRow("400 message") << 400 << QByteArray(R"({"message":"x"})") << Kind::BadRequest << u"x"_s;
@@ -166,7 +170,8 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("stored token") << u"s1"_s << QString() << QByteArray("Bearer s1");
-        QTest::newRow("stored token wins over the given one") << u"s1"_s << u"g1"_s << QByteArray("Bearer s1");
+        QTest::newRow("stored token wins over the given one")
+            << u"s1"_s << u"g1"_s << QByteArray("Bearer s1");
         QTest::newRow("given token when none is stored") << QString() << u"g1"_s << QByteArray("Bearer g1");
     }
     void tokenSources()
@@ -187,7 +192,8 @@ private slots:
         m_server->on("PUT", u"tests/7"_s, QJsonObject{});
         m_server->on("DELETE", u"cart/3"_s, QJsonObject{});
 
-        await(apiGet(u"tests"_s, {{u"state"_s, u"leitner"_s}, {u"page"_s, 2}, {u"q"_s, u"a&b=c ی"_s}, {u"all"_s, true}}));
+        await(apiGet(u"tests"_s,
+                     {{u"state"_s, u"leitner"_s}, {u"page"_s, 2}, {u"q"_s, u"a&b=c ی"_s}, {u"all"_s, true}}));
         QCOMPARE(m_server->last().method, QByteArray("GET"));
         const QList<std::pair<QString, QString>> query{
             {u"state"_s, u"leitner"_s}, {u"page"_s, u"2"_s}, {u"q"_s, u"a&b=c ی"_s}, {u"all"_s, u"true"_s}};

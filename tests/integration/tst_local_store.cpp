@@ -29,8 +29,13 @@ private:
 
     static User fullUser()
     {
-        User user{u"سارا"_s, u"احمدی"_s, u"09121234567"_s, Settings::defaults(), u"sara@example.com"_s,
-                  u"0012345678"_s, u"https://example.com/a.png"_s};
+        User user{u"سارا"_s,
+                  u"احمدی"_s,
+                  u"09121234567"_s,
+                  Settings::defaults(),
+                  u"sara@example.com"_s,
+                  u"0012345678"_s,
+                  u"https://example.com/a.png"_s};
         user.settings->themeMode = u"dark"_s;
         user.settings->algorithm = Algorithm{3, 24, 72, std::nullopt, std::nullopt};
         user.settings->planAlgorithm = Algorithm{5, 48, 96, 216, 336};
@@ -129,21 +134,34 @@ private slots:
     // The layout is part of the file format: count byte, then (field number, tagged value).
     void recordByteLayout()
     {
-        const QByteArray bytes = encoded(QVariant::fromValue(Algorithm{4, 1, std::nullopt, std::nullopt, std::nullopt}));
-        const QByteArray expected = QByteArray::fromHex("05" "10" // record tag, type id 16
-                                                        "05"      // five fields
-                                                        "00" "020400000000000000"
-                                                        "01" "020100000000000000"
-                                                        "02" "00"
-                                                        "03" "00"
-                                                        "04" "00");
+        const QByteArray bytes =
+            encoded(QVariant::fromValue(Algorithm{4, 1, std::nullopt, std::nullopt, std::nullopt}));
+        const QByteArray expected = QByteArray::fromHex("05"
+                                                        "10" // record tag, type id 16
+                                                        "05" // five fields
+                                                        "00"
+                                                        "020400000000000000"
+                                                        "01"
+                                                        "020100000000000000"
+                                                        "02"
+                                                        "00"
+                                                        "03"
+                                                        "00"
+                                                        "04"
+                                                        "00");
         QCOMPARE(bytes.toHex(), expected.toHex());
     }
 
     void fewerFieldsReadAsAbsent()
     {
         // A settings record from an older writer: only themeMode and fontSize.
-        const QByteArray older = QByteArray::fromHex("0501" "02" "00" "0404000000" "6461726b" "01" "021000000000000000");
+        const QByteArray older = QByteArray::fromHex("0501"
+                                                     "02"
+                                                     "00"
+                                                     "0404000000"
+                                                     "6461726b"
+                                                     "01"
+                                                     "021000000000000000");
         BinaryReader reader(older);
         const Settings settings = reader.read().value<Settings>();
         QCOMPARE(settings.themeMode, std::optional<QString>(u"dark"_s));
@@ -168,12 +186,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         // User (type 0) with only fields 0 and 1.
-        QTest::newRow("user without username") << QByteArray::fromHex("0500" "02" "000400000000" "010400000000");
+        QTest::newRow("user without username") << QByteArray::fromHex("0500"
+                                                                      "02"
+                                                                      "000400000000"
+                                                                      "010400000000");
         // Algorithm (type 16) with no groups.
-        QTest::newRow("algorithm without groups") << QByteArray::fromHex("0510" "01" "01020100000000000000");
+        QTest::newRow("algorithm without groups") << QByteArray::fromHex("0510"
+                                                                         "01"
+                                                                         "01020100000000000000");
         // User whose name is an integer.
-        QTest::newRow("user name of wrong type")
-            << QByteArray::fromHex("0500" "03" "00020100000000000000" "010400000000" "020400000000");
+        QTest::newRow("user name of wrong type") << QByteArray::fromHex("0500"
+                                                                        "03"
+                                                                        "00020100000000000000"
+                                                                        "010400000000"
+                                                                        "020400000000");
     }
     void missingRequiredFieldsFailWithTypeError()
     {

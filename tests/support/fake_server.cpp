@@ -45,10 +45,9 @@ QJsonObject RecordedRequest::json() const
 
 FakeServer::FakeServer(QObject *parent) : QObject(parent)
 {
-    m_server.setMissingHandler(
-        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-            handle(request, std::move(responder));
-        });
+    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        handle(request, std::move(responder));
+    });
     m_port = m_server.listen(QHostAddress::LocalHost, 0);
     Q_ASSERT(m_port != 0);
 }

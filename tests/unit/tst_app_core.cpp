@@ -1,7 +1,8 @@
+#include "app/app_info.h"
 #include "app/design_scale.h"
-#include "app/version.h"
-#include "services/event_bus.h"
 #include "modules/config/app_config.h"
+#include "services/event_bus.h"
+#include "services/version.h"
 
 #include <QTest>
 

@@ -85,16 +85,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("name missing") << QByteArray(R"({"lastName": "b", "username": "c"})");
-        QTest::newRow("username is a number") << QByteArray(R"({"name": "a", "lastName": "b", "username": 912})");
-        QTest::newRow("settings is a list") << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": []})");
-        QTest::newRow("fontSize is a fraction")
-            << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": {"fontSize": 1.5}})");
-        QTest::newRow("lineHeight is text")
-            << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": {"lineHeight": "2"}})");
+        QTest::newRow("username is a number")
+            << QByteArray(R"({"name": "a", "lastName": "b", "username": 912})");
+        QTest::newRow("settings is a list")
+            << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": []})");
+        QTest::newRow("fontSize is a fraction") << QByteArray(
+            R"({"name": "a", "lastName": "b", "username": "c", "settings": {"fontSize": 1.5}})");
+        QTest::newRow("lineHeight is text") << QByteArray(
+            R"({"name": "a", "lastName": "b", "username": "c", "settings": {"lineHeight": "2"}})");
         QTest::newRow("random is a number")
             << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": {"random": 1}})");
-        QTest::newRow("algorithm without groups")
-            << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": {"algorithm": {"g1Tog2": 4}}})");
+        QTest::newRow("algorithm without groups") << QByteArray(
+            R"({"name": "a", "lastName": "b", "username": "c", "settings": {"algorithm": {"g1Tog2": 4}}})");
     }
     void malformedJsonFailsWithTypeError()
     {

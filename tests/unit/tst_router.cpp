@@ -52,17 +52,17 @@ private slots:
 
         const QVariantMap none;
         // Without a configuration everything goes to the splash screen, carrying the path only.
-        QTest::newRow("before the configuration") << u"t"_s << 0 << false << u"/shop/cart?x=1"_s
-                                                  << u"/splash?from=/shop/cart"_s << u"SplashScreen"_s
-                                                  << QVariantMap{{u"from"_s, u"/shop/cart"_s}};
+        QTest::newRow("before the configuration")
+            << u"t"_s << 0 << false << u"/shop/cart?x=1"_s << u"/splash?from=/shop/cart"_s
+            << u"SplashScreen"_s << QVariantMap{{u"from"_s, u"/shop/cart"_s}};
         QTest::newRow("splash itself before the configuration")
             << QString() << 0 << false << u"/splash"_s << u"/splash"_s << u"SplashScreen"_s << none;
         // First start, no token: the intro shows, its buttons lead to sign-in.
-        QTest::newRow("first start, intro") << QString() << 0 << true << u"/intro"_s << u"/intro"_s
-                                            << u"IntroScreen"_s << none;
+        QTest::newRow("first start, intro")
+            << QString() << 0 << true << u"/intro"_s << u"/intro"_s << u"IntroScreen"_s << none;
         // Later start, no token: intro skipped, "/" is guarded.
-        QTest::newRow("later start, no token") << QString() << 1 << true << u"/intro"_s << u"/login"_s
-                                               << u"LoginScreen"_s << none;
+        QTest::newRow("later start, no token")
+            << QString() << 1 << true << u"/intro"_s << u"/login"_s << u"LoginScreen"_s << none;
         // Start with a token: through "/" to the dashboard.
         QTest::newRow("later start, token") << u"t"_s << 1 << true << u"/intro"_s << u"/dashboard"_s
                                             << u"HomeScreen"_s << QVariantMap{{u"slug"_s, u"dashboard"_s}};
@@ -70,35 +70,37 @@ private slots:
                                               << u"HomeScreen"_s << QVariantMap{{u"slug"_s, u"dashboard"_s}};
         QTest::newRow("recovery with a token") << u"t"_s << 0 << true << u"/recovery"_s << u"/dashboard"_s
                                                << u"HomeScreen"_s << QVariantMap{{u"slug"_s, u"dashboard"_s}};
-        QTest::newRow("blank token is no token") << u"  "_s << 0 << true << u"/shop"_s << u"/login"_s
-                                                 << u"LoginScreen"_s << none;
-        QTest::newRow("product needs sign-in") << QString() << 0 << true << u"/product/abc"_s << u"/login"_s
-                                               << u"LoginScreen"_s << none;
-        QTest::newRow("answer needs sign-in") << QString() << 0 << true << u"/test/details/5"_s << u"/login"_s
-                                              << u"LoginScreen"_s << none;
+        QTest::newRow("blank token is no token")
+            << u"  "_s << 0 << true << u"/shop"_s << u"/login"_s << u"LoginScreen"_s << none;
+        QTest::newRow("product needs sign-in")
+            << QString() << 0 << true << u"/product/abc"_s << u"/login"_s << u"LoginScreen"_s << none;
+        QTest::newRow("answer needs sign-in")
+            << QString() << 0 << true << u"/test/details/5"_s << u"/login"_s << u"LoginScreen"_s << none;
         QTest::newRow("static page is open") << QString() << 0 << true << u"/page/terms"_s << u"/page/terms"_s
                                              << u"PageScreen"_s << QVariantMap{{u"slug"_s, u"terms"_s}};
-        QTest::newRow("learning method is open") << QString() << 0 << true << u"/settings/algorithm"_s
-                                                 << u"/settings/algorithm"_s << u"AlgorithmCustomizeScreen"_s << none;
+        QTest::newRow("learning method is open")
+            << QString() << 0 << true << u"/settings/algorithm"_s << u"/settings/algorithm"_s
+            << u"AlgorithmCustomizeScreen"_s << none;
         QTest::newRow("content show is its own route")
-            << QString() << 0 << true << u"/content/show/x"_s << u"/content/show/x"_s << u"ContentDetailsScreen"_s
-            << QVariantMap{{u"slug"_s, u"x"_s}};
-        QTest::newRow("old cart address") << u"t"_s << 0 << true << u"/cart"_s << u"/shop/cart"_s
-                                          << u"CartScreen"_s << none;
+            << QString() << 0 << true << u"/content/show/x"_s << u"/content/show/x"_s
+            << u"ContentDetailsScreen"_s << QVariantMap{{u"slug"_s, u"x"_s}};
+        QTest::newRow("old cart address")
+            << u"t"_s << 0 << true << u"/cart"_s << u"/shop/cart"_s << u"CartScreen"_s << none;
         QTest::newRow("help") << u"t"_s << 0 << true << u"/help"_s << u"/support-create"_s
                               << u"CreateTicketScreen"_s << none;
         QTest::newRow("summary") << u"t"_s << 0 << true << u"/summary"_s << u"/summaries"_s << u"HomeScreen"_s
                                  << QVariantMap{{u"slug"_s, u"summaries"_s}};
-        QTest::newRow("old tickets address") << u"t"_s << 0 << true << u"/tickets"_s << u"/support"_s
-                                             << u"SupportScreen"_s << none;
+        QTest::newRow("old tickets address")
+            << u"t"_s << 0 << true << u"/tickets"_s << u"/support"_s << u"SupportScreen"_s << none;
         QTest::newRow("trailing slash") << u"t"_s << 0 << true << u"/booklets/"_s << u"/booklets"_s
                                         << u"HomeScreen"_s << QVariantMap{{u"slug"_s, u"booklets"_s}};
         QTest::newRow("test with its query")
-            << u"t"_s << 0 << true << u"/test/42?favorites=1&topic=7&other=9"_s << u"/test/42?favorites=1&topic=7&other=9"_s
-            << u"TestScreen"_s << QVariantMap{{u"slug"_s, u"42"_s}, {u"favorites"_s, u"1"_s}, {u"topic"_s, u"7"_s}};
+            << u"t"_s << 0 << true << u"/test/42?favorites=1&topic=7&other=9"_s
+            << u"/test/42?favorites=1&topic=7&other=9"_s << u"TestScreen"_s
+            << QVariantMap{{u"slug"_s, u"42"_s}, {u"favorites"_s, u"1"_s}, {u"topic"_s, u"7"_s}};
         QTest::newRow("content with its query")
-            << u"t"_s << 0 << true << u"/content/5?content=9&category=2"_s << u"/content/5?content=9&category=2"_s
-            << u"ProductDetailsScreen"_s
+            << u"t"_s << 0 << true << u"/content/5?content=9&category=2"_s
+            << u"/content/5?content=9&category=2"_s << u"ProductDetailsScreen"_s
             << QVariantMap{{u"slug"_s, u"5"_s}, {u"content"_s, u"9"_s}, {u"category"_s, u"2"_s}};
         QTest::newRow("new ticket with its query")
             << u"t"_s << 0 << true << u"/support-create?testId=3&productId=4&s=%D8%A7"_s
@@ -106,10 +108,10 @@ private slots:
             << QVariantMap{{u"testId"_s, u"3"_s}, {u"productId"_s, u"4"_s}, {u"s"_s, u"ا"_s}};
         QTest::newRow("encoded slug") << u"t"_s << 0 << true << u"/product/a%20b"_s << u"/product/a%20b"_s
                                       << u"ProductBuyScreen"_s << QVariantMap{{u"slug"_s, u"a b"_s}};
-        QTest::newRow("unknown home word") << u"t"_s << 0 << true << u"/books"_s << u"/books"_s
-                                           << u"ErrorScreen"_s << none;
-        QTest::newRow("guarded without a route") << u"t"_s << 0 << true << u"/online-tests"_s << u"/online-tests"_s
-                                                 << u"ErrorScreen"_s << none;
+        QTest::newRow("unknown home word")
+            << u"t"_s << 0 << true << u"/books"_s << u"/books"_s << u"ErrorScreen"_s << none;
+        QTest::newRow("guarded without a route")
+            << u"t"_s << 0 << true << u"/online-tests"_s << u"/online-tests"_s << u"ErrorScreen"_s << none;
         QTest::newRow("guarded without a route, signed out")
             << QString() << 0 << true << u"/online/test/3"_s << u"/login"_s << u"LoginScreen"_s << none;
     }
@@ -150,8 +152,8 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::newRow("plain") << u"login"_s << QVariantMap() << QVariantMap() << u"/login"_s;
         QTest::newRow("home by default") << u"home"_s << QVariantMap() << QVariantMap() << u"/dashboard"_s;
-        QTest::newRow("home with a word") << u"home"_s << QVariantMap{{u"slug"_s, u"shop"_s}} << QVariantMap()
-                                          << u"/shop"_s;
+        QTest::newRow("home with a word")
+            << u"home"_s << QVariantMap{{u"slug"_s, u"shop"_s}} << QVariantMap() << u"/shop"_s;
         QTest::newRow("slug is encoded") << u"product-buy-details"_s << QVariantMap{{u"slug"_s, u"a/b"_s}}
                                          << QVariantMap() << u"/product/a%2Fb"_s;
         QTest::newRow("with query") << u"product-tests"_s << QVariantMap{{u"slug"_s, u"7"_s}}

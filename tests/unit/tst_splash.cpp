@@ -55,7 +55,10 @@ private:
         m_splash->start();
         QTRY_VERIFY(!m_splash->loading());
     }
-    QString wentTo() const { return m_goes->isEmpty() ? QString() : m_goes->last().first().value<ResolvedRoute>().location; }
+    QString wentTo() const
+    {
+        return m_goes->isEmpty() ? QString() : m_goes->last().first().value<ResolvedRoute>().location;
+    }
 
 private slots:
     void initTestCase()
@@ -136,8 +139,9 @@ private slots:
         m_server->on("GET", u"config"_s, QJsonObject{}, 500);
         m_server->then("GET", u"config"_s, FakeReply::json(configJson(5)));
         startAndAnswer();
-        QCOMPARE(m_splash->errorText(),
-                 u"Error During Communication: خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s);
+        QCOMPARE(
+            m_splash->errorText(),
+            u"Error During Communication: خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s);
         QVERIFY(app_config::app().isMissing()); // the previous configuration stays
         m_clock->advance(10000);
         QVERIFY(m_goes->isEmpty());

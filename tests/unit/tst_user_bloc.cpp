@@ -938,7 +938,8 @@ QtObject {
         QTRY_VERIFY(theme.dark());
         QTRY_COMPARE(theme.background(), dark);
         QCOMPARE(flips.size(), 1);
-        QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [&](const QColor &c) { return c != light && c != dark; }));
+        QVERIFY(std::any_of(seen.cbegin(), seen.cend(),
+                            [&](const QColor &c) { return c != light && c != dark; }));
         for (qsizetype i = 1; i < seen.size(); ++i)
             QVERIFY(seen[i].lightness() <= seen[i - 1].lightness());
 

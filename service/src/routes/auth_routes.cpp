@@ -72,7 +72,8 @@ QJsonObject signedIn(ServiceContext &context, qint64 userId)
     const QString token = credentials::newToken();
     context.db().exec(u"INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)"_s,
                       {credentials::tokenDigest(token), userId, context.clock().nowSecs()});
-    return QJsonObject{{u"accessToken"_s, token}, {u"tokenType"_s, u"Bearer"_s}, {u"user"_s, context.userJson(userId)}};
+    return QJsonObject{
+        {u"accessToken"_s, token}, {u"tokenType"_s, u"Bearer"_s}, {u"user"_s, context.userJson(userId)}};
 }
 
 void validatePassword(Validation &validation, const QString &password)
@@ -96,7 +97,8 @@ struct LoginThrottle
 
 QJsonObject effectiveAlgorithm(ServiceContext &context, const QJsonObject &settings)
 {
-    return leitner::methodFromJson(settings.value(u"algorithm"_s), context.configuredDefaultMethod()).toJson();
+    return leitner::methodFromJson(settings.value(u"algorithm"_s), context.configuredDefaultMethod())
+        .toJson();
 }
 
 } // namespace
@@ -143,7 +145,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         const qint64 now = context.clock().nowSecs();
         LoginThrottle::Entry &entry = throttle->entries[mobile];
         if (entry.lockedUntil > now)
-            throw ApiError::badRequest(u"تعداد تلاش های ناموفق زیاد بوده است. چند دقیقه دیگر دوباره تلاش کنید"_s);
+            throw ApiError::badRequest(
+                u"تعداد تلاش های ناموفق زیاد بوده است. چند دقیقه دیگر دوباره تلاش کنید"_s);
 
         QSqlQuery q = context.db().exec(u"SELECT id, password_hash FROM users WHERE mobile = ?"_s, {mobile});
         const bool found = q.next();
@@ -163,7 +166,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
 
     server.route("GET", u"api/auth/logout"_s, [&context](const Request &request) {
         context.requireUser(request);
-        context.db().exec(u"DELETE FROM tokens WHERE token_hash = ?"_s, {credentials::tokenDigest(request.bearerToken())});
+        context.db().exec(u"DELETE FROM tokens WHERE token_hash = ?"_s,
+                          {credentials::tokenDigest(request.bearerToken())});
         return Response::json(QJsonObject{{u"message"_s, u"از حساب کاربری خارج شدید"_s}});
     });
 
@@ -191,11 +195,13 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         static const QRegularExpression codePattern(u"^\\d{10}$"_s);
         if (!nationalCode.isEmpty() && !codePattern.match(nationalCode).hasMatch())
             validation.add(u"nationalCode"_s, u"کد ملی باید ۱۰ رقم باشد"_s);
-        const QString currentMobile = context.db().scalar(u"SELECT mobile FROM users WHERE id = ?"_s, {userId}).toString();
+        const QString currentMobile =
+            context.db().scalar(u"SELECT mobile FROM users WHERE id = ?"_s, {userId}).toString();
         if (!mobile.isEmpty() && mobile != currentMobile) {
             if (!isMobile(mobile))
                 validation.add(u"username"_s, u"شماره موبایل معتبر نیست"_s);
-            else if (context.db().scalar(u"SELECT COUNT(*) FROM users WHERE mobile = ?"_s, {mobile}).toInt() > 0)
+            else if (context.db().scalar(u"SELECT COUNT(*) FROM users WHERE mobile = ?"_s, {mobile}).toInt() >
+                     0)
                 validation.add(u"username"_s, u"این شماره موبایل قبلا ثبت شده است"_s);
         }
         const QJsonValue settingsValue = body.value(u"settings"_s);
@@ -205,7 +211,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
 
         const QJsonObject oldSettings = context.userSettings(userId);
         const QJsonObject newSettings = settingsValue.isObject() ? settingsValue.toObject() : oldSettings;
-        const bool methodChanged = effectiveAlgorithm(context, oldSettings) != effectiveAlgorithm(context, newSettings);
+        const bool methodChanged =
+            effectiveAlgorithm(context, oldSettings) != effectiveAlgorithm(context, newSettings);
         auto optionalText = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
         context.db().transaction([&]() {
             context.db().exec(
@@ -225,7 +232,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         const QString mobile = normaliseMobile(stringField(request.json(), u"username"_s));
         if (!isMobile(mobile))
             throw ApiError::invalid(u"username"_s, u"شماره موبایل معتبر نیست"_s);
-        const qint64 userId = context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {mobile}).toLongLong();
+        const qint64 userId =
+            context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {mobile}).toLongLong();
         // Registration already tells which numbers are taken, so hiding them here would protect
         // nothing and leave the student waiting for a text that never comes.
         if (userId <= 0)
@@ -258,7 +266,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
 
         Database &db = context.db();
         const qint64 userId = db.scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {mobile}).toLongLong();
-        QSqlQuery q = db.exec(u"SELECT code_hash, expires_at, attempts FROM recovery_codes WHERE user_id = ?"_s, {userId});
+        QSqlQuery q = db.exec(
+            u"SELECT code_hash, expires_at, attempts FROM recovery_codes WHERE user_id = ?"_s, {userId});
         if (userId <= 0 || !q.next())
             throw ApiError::badRequest(u"کد بازیابی نامعتبر است. دوباره درخواست کد کنید"_s);
         const QString codeHash = q.value(0).toString();
@@ -277,11 +286,13 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
             throw ApiError::badRequest(u"کد بازیابی اشتباه است"_s);
         }
         db.transaction([&]() {
-            db.exec(u"UPDATE users SET password_hash = ? WHERE id = ?"_s, {credentials::hashPassword(password), userId});
+            db.exec(u"UPDATE users SET password_hash = ? WHERE id = ?"_s,
+                    {credentials::hashPassword(password), userId});
             db.exec(u"DELETE FROM recovery_codes WHERE user_id = ?"_s, {userId});
             db.exec(u"DELETE FROM tokens WHERE user_id = ?"_s, {userId}); // sign out everywhere
         });
-        return Response::json(QJsonObject{{u"status"_s, true}, {u"message"_s, u"رمز عبور با موفقیت تغییر کرد"_s}});
+        return Response::json(
+            QJsonObject{{u"status"_s, true}, {u"message"_s, u"رمز عبور با موفقیت تغییر کرد"_s}});
     });
 
     // The packages a user owns, grouped by category, with the lessons the current plan
@@ -290,7 +301,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         const qint64 userId = context.requireUser(request);
         Viewer viewer(context, userId);
         QSet<int> excluded;
-        const QString excludes = context.db().scalar(u"SELECT excludes FROM plans WHERE user_id = ?"_s, {userId}).toString();
+        const QString excludes =
+            context.db().scalar(u"SELECT excludes FROM plans WHERE user_id = ?"_s, {userId}).toString();
         for (const QJsonValue &id : QJsonDocument::fromJson(excludes.toUtf8()).array())
             excluded.insert(id.toInt());
         const Catalogue &catalogue = context.catalogue();
@@ -300,8 +312,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
             int checkedCount = 0;
             for (int id : catalogue.productOrder) {
                 const ProductRow &product = *catalogue.product(id);
-                if (product.categoryId != category.id || product.isCollection() || product.tests == 0
-                    || !viewer.owns(id))
+                if (product.categoryId != category.id || product.isCollection() || product.tests == 0 ||
+                    !viewer.owns(id))
                     continue;
                 QJsonObject lesson = productJson(context, product, viewer);
                 const bool checked = !excluded.contains(id);
@@ -315,7 +327,9 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
                 {u"id"_s, category.id},
                 {u"title"_s, category.title},
                 {u"initiallyExpanded"_s, packages.isEmpty()},
-                {u"checked"_s, checkedCount == 0 ? 0 : checkedCount == lessons.size() ? 1 : 2},
+                {u"checked"_s, checkedCount == 0                ? 0
+                               : checkedCount == lessons.size() ? 1
+                                                                : 2},
                 {u"products"_s, lessons},
             });
         }

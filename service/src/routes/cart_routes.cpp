@@ -15,7 +15,8 @@ namespace {
 
 QList<int> cartProductIds(ServiceContext &context, qint64 userId)
 {
-    QSqlQuery q = context.db().exec(u"SELECT product_id FROM cart WHERE user_id = ? ORDER BY added_at, product_id"_s, {userId});
+    QSqlQuery q = context.db().exec(
+        u"SELECT product_id FROM cart WHERE user_id = ? ORDER BY added_at, product_id"_s, {userId});
     QList<int> ids;
     while (q.next())
         ids.append(q.value(0).toInt());
@@ -57,7 +58,8 @@ int requireProductId(const QJsonObject &body)
 QJsonObject orderJson(ServiceContext &context, qint64 orderId)
 {
     QSqlQuery q = context.db().exec(
-        u"SELECT o.id, o.status, u.name, u.last_name, u.mobile, u.email, o.transaction_id, o.reference_id, o.fee, "
+        u"SELECT o.id, o.status, u.name, u.last_name, u.mobile, u.email, o.transaction_id, o.reference_id, "
+        u"o.fee, "
         "o.total_regular, o.total, o.created_at FROM orders o JOIN users u ON u.id = o.user_id WHERE o.id = ?"_s,
         {orderId});
     if (!q.next())
@@ -103,7 +105,9 @@ void registerCartRoutes(HttpServer &server, ServiceContext &context)
             // A collection covers its lessons: they leave the cart as separate lines.
             for (int child : product->children)
                 db.exec(u"DELETE FROM cart WHERE user_id = ? AND product_id = ?"_s, {userId, child});
-            const qint64 position = db.scalar(u"SELECT COALESCE(MAX(added_at), 0) + 1 FROM cart WHERE user_id = ?"_s, {userId}).toLongLong();
+            const qint64 position =
+                db.scalar(u"SELECT COALESCE(MAX(added_at), 0) + 1 FROM cart WHERE user_id = ?"_s, {userId})
+                    .toLongLong();
             db.exec(u"INSERT INTO cart (user_id, product_id, added_at) VALUES (?, ?, ?)"_s,
                     {userId, productId, qMax(position, context.clock().nowSecs())});
         });
@@ -158,7 +162,8 @@ void registerCartRoutes(HttpServer &server, ServiceContext &context)
     server.route("GET", u"api/orders/<id>"_s, [&context](const Request &request) {
         const qint64 userId = context.requireUser(request);
         const qint64 orderId = request.param(u"id"_s).toLongLong();
-        if (context.db().scalar(u"SELECT user_id FROM orders WHERE id = ?"_s, {orderId}).toLongLong() != userId)
+        if (context.db().scalar(u"SELECT user_id FROM orders WHERE id = ?"_s, {orderId}).toLongLong() !=
+            userId)
             throw ApiError::notFound(u"سفارش مورد نظر یافت نشد"_s);
         return Response::json(QJsonObject{{u"data"_s, orderJson(context, orderId)}});
     });

@@ -23,17 +23,23 @@ bool truthy(const QString &value)
 int dueCount(ServiceContext &context, qint64 userId, int productId, const QString &state, const QString &day)
 {
     if (state == u"leitner"_s) {
-        return context.db().scalar(
-            u"SELECT COUNT(*) FROM questions q LEFT JOIN boxes b ON b.user_id = ? AND b.question_id = q.id "
-            "WHERE q.product_id = ? AND (b.question_id IS NULL OR (b.finished = 0 AND b.removed = 0 AND b.due_at <= ?))"_s,
-            {userId, productId, context.clock().nowSecs()}).toInt();
+        return context.db()
+            .scalar(
+                u"SELECT COUNT(*) FROM questions q LEFT JOIN boxes b ON b.user_id = ? AND b.question_id = "
+                u"q.id "
+                "WHERE q.product_id = ? AND (b.question_id IS NULL OR (b.finished = 0 AND b.removed = 0 AND b.due_at <= ?))"_s,
+                {userId, productId, context.clock().nowSecs()})
+            .toInt();
     }
-    return context.db().scalar(
-        u"SELECT COUNT(*) FROM questions q WHERE q.product_id = ? "
-        "AND EXISTS (SELECT 1 FROM plan_days WHERE user_id = ? AND day = ? AND product_id = q.product_id) "
-        "AND q.id NOT IN (SELECT question_id FROM boxes WHERE user_id = ? AND removed = 1) "
-        "AND q.id NOT IN (SELECT question_id FROM answers WHERE user_id = ? AND day = ? AND state = 'plan' AND correct = 1)"_s,
-        {productId, userId, day, userId, userId, day}).toInt();
+    return context.db()
+        .scalar(
+            u"SELECT COUNT(*) FROM questions q WHERE q.product_id = ? "
+            "AND EXISTS (SELECT 1 FROM plan_days WHERE user_id = ? AND day = ? AND product_id = "
+            "q.product_id) "
+            "AND q.id NOT IN (SELECT question_id FROM boxes WHERE user_id = ? AND removed = 1) "
+            "AND q.id NOT IN (SELECT question_id FROM answers WHERE user_id = ? AND day = ? AND state = 'plan' AND correct = 1)"_s,
+            {productId, userId, day, userId, userId, day})
+        .toInt();
 }
 
 const ProductRow &requireOwnedProduct(ServiceContext &context, Viewer &viewer, const QString &slug)
@@ -60,10 +66,12 @@ void registerCatalogueRoutes(HttpServer &server, ServiceContext &context)
     });
 
     server.route("GET", u"api/products"_s, [&context](const Request &request) {
-        const QString state = request.queryValue(u"state"_s).isEmpty() ? u"shop"_s : request.queryValue(u"state"_s);
+        const QString state =
+            request.queryValue(u"state"_s).isEmpty() ? u"shop"_s : request.queryValue(u"state"_s);
         if (state != u"shop"_s && state != u"leitner"_s && state != u"plan"_s)
             throw ApiError::invalid(u"state"_s, u"نوع فهرست معتبر نیست"_s);
-        const qint64 userId = state == u"shop"_s ? context.optionalUser(request) : context.requireUser(request);
+        const qint64 userId =
+            state == u"shop"_s ? context.optionalUser(request) : context.requireUser(request);
         Viewer viewer(context, userId);
         const int category = request.queryInt(u"category"_s, 0);
         const int parent = request.queryInt(u"parent"_s, 0);
@@ -117,7 +125,8 @@ void registerCatalogueRoutes(HttpServer &server, ServiceContext &context)
     server.route("GET", u"api/contents"_s, [&context](const Request &request) {
         const qint64 userId = context.requireUser(request);
         Viewer viewer(context, userId);
-        const ProductRow &product = requireOwnedProduct(context, viewer, request.queryValue(u"productSlug"_s));
+        const ProductRow &product =
+            requireOwnedProduct(context, viewer, request.queryValue(u"productSlug"_s));
         QStringList ids{QString::number(product.id)};
         for (int child : product.children)
             ids.append(QString::number(child));
@@ -142,8 +151,8 @@ void registerCatalogueRoutes(HttpServer &server, ServiceContext &context)
         QVariantList pageBinds = binds;
         pageBinds << window.perPage << window.offset();
         QJsonArray data;
-        for (const ContentRow &row :
-             loadContents(context.db(), where + u" ORDER BY product_id, position, id LIMIT ? OFFSET ?"_s, pageBinds))
+        for (const ContentRow &row : loadContents(
+                 context.db(), where + u" ORDER BY product_id, position, id LIMIT ? OFFSET ?"_s, pageBinds))
             data.append(contentJson(context, row, viewer));
         QJsonObject envelope{{u"product"_s, productJson(context, product, viewer)}};
         const QJsonObject paged = window.envelope(data);

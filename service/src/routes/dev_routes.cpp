@@ -24,9 +24,8 @@ QJsonObject clockJson(ServiceContext &context)
 
 void registerDevRoutes(HttpServer &server, ServiceContext &context)
 {
-    server.route("GET", u"api/dev/clock"_s, [&context](const Request &) {
-        return Response::json(clockJson(context));
-    });
+    server.route("GET", u"api/dev/clock"_s,
+                 [&context](const Request &) { return Response::json(clockJson(context)); });
 
     // {"now": ISO-8601} freezes the clock there; {"advanceHours": n} or {"advanceDays": n}
     // moves it on; {"system": true} returns to the system clock.
@@ -35,12 +34,14 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         if (body.value(u"system"_s).toBool()) {
             context.clock().followSystem();
         } else if (body.contains(u"now"_s)) {
-            const QDateTime instant = QDateTime::fromString(body.value(u"now"_s).toString(), Qt::ISODateWithMs);
+            const QDateTime instant =
+                QDateTime::fromString(body.value(u"now"_s).toString(), Qt::ISODateWithMs);
             if (!instant.isValid())
                 throw ApiError::invalid(u"now"_s, u"زمان معتبر نیست"_s);
             context.clock().freezeAt(instant);
         }
-        const double hours = body.value(u"advanceHours"_s).toDouble() + 24.0 * body.value(u"advanceDays"_s).toDouble();
+        const double hours =
+            body.value(u"advanceHours"_s).toDouble() + 24.0 * body.value(u"advanceDays"_s).toDouble();
         if (hours != 0.0)
             context.clock().advanceSecs(qint64(hours * 3600.0));
         return Response::json(clockJson(context));
@@ -81,7 +82,8 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
             throw ApiError::notFound(u"درخواست پشتیبانی یافت نشد"_s);
         QString message = request.json().value(u"message"_s).toString();
         if (message.isEmpty())
-            message = u"<p>سلام، درخواست شما بررسی شد. در صورت نیاز به راهنمایی بیشتر در همین گفتگو بنویسید.</p>"_s;
+            message =
+                u"<p>سلام، درخواست شما بررسی شد. در صورت نیاز به راهنمایی بیشتر در همین گفتگو بنویسید.</p>"_s;
         const QString status = request.json().value(u"status"_s).toString();
         QJsonObject reply = context.postStaffReply(ticketId, message);
         if (status == u"completed"_s)
@@ -92,7 +94,8 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
     server.route("GET", u"api/dev/recovery-code"_s, [&context](const Request &) {
         if (context.lastRecoveryCode.isEmpty())
             throw ApiError::notFound(u"هنوز کدی صادر نشده است"_s);
-        return Response::json(QJsonObject{{u"code"_s, context.lastRecoveryCode}, {u"username"_s, context.lastRecoveryUser}});
+        return Response::json(
+            QJsonObject{{u"code"_s, context.lastRecoveryCode}, {u"username"_s, context.lastRecoveryUser}});
     });
 
     // {"buildNumber", "obsoleteNumber", "autoReplyMs"}: what the configuration answers and
@@ -113,14 +116,18 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
     // {"username", "productSlug"}: gives a user a product as if bought (a collection with its lessons).
     server.route("POST", u"api/dev/grant"_s, [&context](const Request &request) {
         const QJsonObject &body = request.json();
-        const qint64 userId = context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s,
-                                                  {body.value(u"username"_s).toString()}).toLongLong();
+        const qint64 userId =
+            context.db()
+                .scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {body.value(u"username"_s).toString()})
+                .toLongLong();
         const ProductRow *product = context.catalogue().productSlug(body.value(u"productSlug"_s).toString());
         if (userId <= 0 || !product)
             throw ApiError::notFound();
-        context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s, {userId, product->id});
+        context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s,
+                          {userId, product->id});
         for (int child : product->children)
-            context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s, {userId, child});
+            context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s,
+                              {userId, child});
         return Response::json(QJsonObject{{u"message"_s, u"محصول به کاربر داده شد"_s}});
     });
 }

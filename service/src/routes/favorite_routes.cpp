@@ -59,17 +59,23 @@ void registerFavoriteRoutes(HttpServer &server, ServiceContext &context)
             }
             const PageWindow window = pageWindow(request, 10, int(products.size()));
             QJsonArray data;
-            for (qsizetype i = window.offset(); i < products.size() && i < window.offset() + window.perPage; ++i)
+            for (qsizetype i = window.offset(); i < products.size() && i < window.offset() + window.perPage;
+                 ++i)
                 data.append(productJson(context, *products.at(i), viewer));
             return Response::json(window.envelope(data));
         }
-        const QString where = u"WHERE id IN (SELECT content_id FROM content_favorites WHERE user_id = ?) "
-                              "AND product_id IN (SELECT id FROM products WHERE (? = 0 OR category_id = ?))"_s;
-        const int total = context.db().scalar(u"SELECT COUNT(*) FROM contents "_s + where, {userId, category, category}).toInt();
+        const QString where =
+            u"WHERE id IN (SELECT content_id FROM content_favorites WHERE user_id = ?) "
+            "AND product_id IN (SELECT id FROM products WHERE (? = 0 OR category_id = ?))"_s;
+        const int total =
+            context.db()
+                .scalar(u"SELECT COUNT(*) FROM contents "_s + where, {userId, category, category})
+                .toInt();
         const PageWindow window = pageWindow(request, 10, total);
         QJsonArray data;
-        for (const ContentRow &content : loadContents(context.db(), where + u" ORDER BY id LIMIT ? OFFSET ?"_s,
-                                                      {userId, category, category, window.perPage, window.offset()}))
+        for (const ContentRow &content :
+             loadContents(context.db(), where + u" ORDER BY id LIMIT ? OFFSET ?"_s,
+                          {userId, category, category, window.perPage, window.offset()}))
             data.append(contentJson(context, content, viewer));
         QJsonObject envelope = window.envelope(data);
         envelope.insert(u"product"_s, QJsonValue::Null);
@@ -93,23 +99,27 @@ void registerFavoriteRoutes(HttpServer &server, ServiceContext &context)
                 throw ApiError::badRequest(u"برای نشان کردن این سوال ابتدا بسته آن را خریداری کنید"_s);
             nowFavorite = !viewer.testFavorite(objectId);
             if (nowFavorite)
-                db.exec(u"INSERT OR IGNORE INTO test_favorites (user_id, question_id) VALUES (?, ?)"_s, {userId, objectId});
+                db.exec(u"INSERT OR IGNORE INTO test_favorites (user_id, question_id) VALUES (?, ?)"_s,
+                        {userId, objectId});
             else
-                db.exec(u"DELETE FROM test_favorites WHERE user_id = ? AND question_id = ?"_s, {userId, objectId});
+                db.exec(u"DELETE FROM test_favorites WHERE user_id = ? AND question_id = ?"_s,
+                        {userId, objectId});
         } else {
             const ContentRow content = requireOwnedContent(context, viewer, objectId);
             if (content.category == u"answer"_s)
                 throw ApiError::badRequest(u"پاسخ سوال را نمی توان نشان کرد"_s);
             nowFavorite = !viewer.contentFavorite(objectId);
             if (nowFavorite)
-                db.exec(u"INSERT OR IGNORE INTO content_favorites (user_id, content_id, created_at) VALUES (?, ?, ?)"_s,
-                        {userId, objectId, context.clock().nowSecs()});
+                db.exec(
+                    u"INSERT OR IGNORE INTO content_favorites (user_id, content_id, created_at) VALUES (?, ?, ?)"_s,
+                    {userId, objectId, context.clock().nowSecs()});
             else
-                db.exec(u"DELETE FROM content_favorites WHERE user_id = ? AND content_id = ?"_s, {userId, objectId});
+                db.exec(u"DELETE FROM content_favorites WHERE user_id = ? AND content_id = ?"_s,
+                        {userId, objectId});
         }
-        return Response::json(QJsonObject{
-            {u"message"_s, nowFavorite ? u"به نشانک ها اضافه شد"_s : u"از نشانک ها حذف شد"_s},
-            {u"data"_s, QJsonObject{{u"objectId"_s, objectId}, {u"favorite"_s, nowFavorite}}}});
+        return Response::json(
+            QJsonObject{{u"message"_s, nowFavorite ? u"به نشانک ها اضافه شد"_s : u"از نشانک ها حذف شد"_s},
+                        {u"data"_s, QJsonObject{{u"objectId"_s, objectId}, {u"favorite"_s, nowFavorite}}}});
     });
 
     server.route("POST", u"api/notes"_s, [&context](const Request &request) {
@@ -131,9 +141,12 @@ void registerFavoriteRoutes(HttpServer &server, ServiceContext &context)
             context.db().exec(u"INSERT OR REPLACE INTO notes (user_id, content_id, note) VALUES (?, ?, ?)"_s,
                               {userId, objectId, note.toString()});
         else
-            context.db().exec(u"DELETE FROM notes WHERE user_id = ? AND content_id = ?"_s, {userId, objectId});
-        return Response::json(QJsonObject{{u"message"_s, u"یادداشت ذخیره شد"_s},
-                                          {u"data"_s, QJsonObject{{u"objectId"_s, objectId}, {u"note"_s, note.isString() ? note : QJsonValue(QJsonValue::Null)}}}});
+            context.db().exec(u"DELETE FROM notes WHERE user_id = ? AND content_id = ?"_s,
+                              {userId, objectId});
+        return Response::json(QJsonObject{
+            {u"message"_s, u"یادداشت ذخیره شد"_s},
+            {u"data"_s, QJsonObject{{u"objectId"_s, objectId},
+                                    {u"note"_s, note.isString() ? note : QJsonValue(QJsonValue::Null)}}}});
     });
 }
 

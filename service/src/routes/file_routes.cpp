@@ -44,12 +44,14 @@ QString plainText(QString html)
 
 Response fileResponse(QByteArray data, const FileName &name, bool chunked)
 {
-    const QByteArray type = name.extension == u"pdf"_s ? "application/pdf"
-        : name.extension == u"wav"_s                   ? "audio/wav"
-                                                       : "image/png";
+    const QByteArray type = name.extension == u"pdf"_s   ? "application/pdf"
+                            : name.extension == u"wav"_s ? "audio/wav"
+                                                         : "image/png";
     Response response = Response::bytes(std::move(data), type);
-    response.headers.append({"Content-Disposition",
-                             "inline; filename=\"" + (name.prefix + u'-' + QString::number(name.id) + u'.' + name.extension).toLatin1() + '"'});
+    response.headers.append(
+        {"Content-Disposition",
+         "inline; filename=\"" +
+             (name.prefix + u'-' + QString::number(name.id) + u'.' + name.extension).toLatin1() + '"'});
     response.chunked = chunked;
     response.chunkDelayMs = chunked ? kChunkDelayMs : 0;
     return response;
@@ -60,7 +62,8 @@ Response booklet(ServiceContext &context, const Request &request, bool chunkedPa
     const auto name = parseName(request.param(u"name"_s));
     if (!name || name->prefix != u"booklet"_s)
         throw ApiError::notFound();
-    QSqlQuery q = context.db().exec(u"SELECT title, type, chunked, body FROM booklets WHERE id = ?"_s, {name->id});
+    QSqlQuery q =
+        context.db().exec(u"SELECT title, type, chunked, body FROM booklets WHERE id = ?"_s, {name->id});
     if (!q.next() || q.value(2).toBool() != chunkedPath)
         throw ApiError::notFound();
     const bool pdf = q.value(1).toString() == u"pdf"_s;
@@ -82,17 +85,16 @@ Response booklet(ServiceContext &context, const Request &request, bool chunkedPa
 
 void registerFileRoutes(HttpServer &server, ServiceContext &context)
 {
-    server.route("GET", u"files/booklets/<name>"_s, [&context](const Request &request) {
-        return booklet(context, request, false);
-    });
-    server.route("GET", u"files/chunked/booklets/<name>"_s, [&context](const Request &request) {
-        return booklet(context, request, true);
-    });
+    server.route("GET", u"files/booklets/<name>"_s,
+                 [&context](const Request &request) { return booklet(context, request, false); });
+    server.route("GET", u"files/chunked/booklets/<name>"_s,
+                 [&context](const Request &request) { return booklet(context, request, true); });
 
     // Media links are signed: they are handed out only with the contents of owned products.
     server.route("GET", u"files/media/<signature>/<name>"_s, [&context](const Request &request) {
         const auto name = parseName(request.param(u"name"_s));
-        if (!name || name->prefix != u"media"_s || !context.checkMediaSignature(name->id, request.param(u"signature"_s)))
+        if (!name || name->prefix != u"media"_s ||
+            !context.checkMediaSignature(name->id, request.param(u"signature"_s)))
             throw ApiError::notFound();
         const auto content = loadContent(context.db(), name->id);
         if (!content || content->category != u"media"_s)
@@ -101,19 +103,24 @@ void registerFileRoutes(HttpServer &server, ServiceContext &context)
         if ((pdf ? u"pdf"_s : u"wav"_s) != name->extension)
             throw ApiError::notFound();
         if (!pdf)
-            return fileResponse(context.media().wav(u"media-%1.wav"_s.arg(name->id), 3.0, name->id), *name, true);
+            return fileResponse(context.media().wav(u"media-%1.wav"_s.arg(name->id), 3.0, name->id), *name,
+                                true);
         QStringList paragraphs;
         if (!content->description.isEmpty())
             paragraphs.append(plainText(content->description));
-        for (const ContentRow &row : loadContents(context.db(), u"WHERE product_id = ? AND category IN ('law', 'summary') ORDER BY position LIMIT 6"_s,
-                                                  {content->productId})) {
+        for (const ContentRow &row : loadContents(
+                 context.db(),
+                 u"WHERE product_id = ? AND category IN ('law', 'summary') ORDER BY position LIMIT 6"_s,
+                 {content->productId})) {
             paragraphs.append(plainText(row.title));
             paragraphs.append(plainText(row.description));
         }
-        for (const ContentRow &row : loadContents(context.db(), u"WHERE product_id = ? AND category = 'answer' ORDER BY position LIMIT 8"_s,
-                                                  {content->productId}))
+        for (const ContentRow &row : loadContents(
+                 context.db(), u"WHERE product_id = ? AND category = 'answer' ORDER BY position LIMIT 8"_s,
+                 {content->productId}))
             paragraphs.append(plainText(row.description));
-        return fileResponse(context.media().pdf(u"media-%1.pdf"_s.arg(name->id), content->title, paragraphs), *name, false);
+        return fileResponse(context.media().pdf(u"media-%1.pdf"_s.arg(name->id), content->title, paragraphs),
+                            *name, false);
     });
 
     server.route("GET", u"files/images/<name>"_s, [&context](const Request &request) {

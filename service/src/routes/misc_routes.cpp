@@ -19,15 +19,16 @@ const QString kServiceName = u"سرویس محلی نمایشی تاویرل"_s;
 QString bookletLink(ServiceContext &context, int id, const QString &type, bool chunked)
 {
     const QString extension = type == u"pdf"_s ? u"pdf"_s : u"wav"_s;
-    return context.fileUrl((chunked ? u"files/chunked/booklets/"_s : u"files/booklets/"_s)
-                           + u"booklet-%1.%2"_s.arg(id).arg(extension));
+    return context.fileUrl((chunked ? u"files/chunked/booklets/"_s : u"files/booklets/"_s) +
+                           u"booklet-%1.%2"_s.arg(id).arg(extension));
 }
 
 QString simplePage(const QString &title, const QString &body)
 {
-    return u"<!doctype html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\"><title>"_s + title.toHtmlEscaped()
-        + u"</title></head><body style=\"font-family:Vazirmatn,Tahoma,sans-serif;max-width:640px;margin:40px auto;line-height:1.8\">"_s
-        + body + u"</body></html>"_s;
+    return u"<!doctype html><html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\"><title>"_s +
+           title.toHtmlEscaped() +
+           u"</title></head><body style=\"font-family:Vazirmatn,Tahoma,sans-serif;max-width:640px;margin:40px auto;line-height:1.8\">"_s +
+           body + u"</body></html>"_s;
 }
 
 } // namespace
@@ -65,29 +66,34 @@ void registerMiscRoutes(HttpServer &server, ServiceContext &context)
                                      {u"sibapp"_s, QJsonValue::Null},
                                      {u"iapps"_s, QJsonValue::Null}}},
             // Says plainly what answers: the local demo stand-in, never the production service.
-            {u"service"_s, QJsonObject{{u"name"_s, kServiceName},
-                                       {u"kind"_s, u"local-demo"_s},
-                                       {u"production"_s, false},
-                                       {u"description"_s, u"این پاسخ از سرویس محلی نمایشی روی همین رایانه می آید؛ داده ها نمونه اند."_s}}},
+            {u"service"_s,
+             QJsonObject{{u"name"_s, kServiceName},
+                         {u"kind"_s, u"local-demo"_s},
+                         {u"production"_s, false},
+                         {u"description"_s,
+                          u"این پاسخ از سرویس محلی نمایشی روی همین رایانه می آید؛ داده ها نمونه اند."_s}}},
         });
     });
 
     server.route("GET", u"api/pages/<slug>"_s, [&context](const Request &request) {
-        QSqlQuery q = context.db().exec(u"SELECT slug, title, description FROM pages WHERE slug = ?"_s, {request.param(u"slug"_s)});
+        QSqlQuery q = context.db().exec(u"SELECT slug, title, description FROM pages WHERE slug = ?"_s,
+                                        {request.param(u"slug"_s)});
         if (!q.next())
             throw ApiError::notFound(u"صفحه مورد نظر یافت نشد"_s);
-        const QString banner = u"<p style=\"color:#8a5a00\"><strong>"_s + kServiceName
-            + u":</strong> این متن نمونه است و از سرویس اصلی تاویرل نمی آید.</p>"_s;
-        return Response::json(QJsonObject{{u"data"_s, QJsonObject{{u"slug"_s, q.value(0).toString()},
-                                                                  {u"title"_s, q.value(1).toString()},
-                                                                  {u"description"_s, QString(banner + q.value(2).toString())}}}});
+        const QString banner = u"<p style=\"color:#8a5a00\"><strong>"_s + kServiceName +
+                               u":</strong> این متن نمونه است و از سرویس اصلی تاویرل نمی آید.</p>"_s;
+        return Response::json(QJsonObject{
+            {u"data"_s, QJsonObject{{u"slug"_s, q.value(0).toString()},
+                                    {u"title"_s, q.value(1).toString()},
+                                    {u"description"_s, QString(banner + q.value(2).toString())}}}});
     });
 
     server.route("GET", u"api/booklets"_s, [&context](const Request &request) {
         const int total = context.db().scalar(u"SELECT COUNT(*) FROM booklets"_s).toInt();
         const PageWindow window = pageWindow(request, 10, total);
-        QSqlQuery q = context.db().exec(u"SELECT id, title, type, chunked FROM booklets ORDER BY position, id LIMIT ? OFFSET ?"_s,
-                                        {window.perPage, window.offset()});
+        QSqlQuery q = context.db().exec(
+            u"SELECT id, title, type, chunked FROM booklets ORDER BY position, id LIMIT ? OFFSET ?"_s,
+            {window.perPage, window.offset()});
         QJsonArray data;
         while (q.next()) {
             const int id = q.value(0).toInt();
@@ -104,7 +110,8 @@ void registerMiscRoutes(HttpServer &server, ServiceContext &context)
         const qint64 userId = context.requireUser(request);
         context.refreshDemoActivity();
         QSqlQuery q = context.db().exec(
-            u"SELECT a.user_id, COUNT(*) AS right_answers, MAX(a.answered_at) AS last_at, u.name, u.last_name, u.settings "
+            u"SELECT a.user_id, COUNT(*) AS right_answers, MAX(a.answered_at) AS last_at, u.name, "
+            u"u.last_name, u.settings "
             "FROM answers a JOIN users u ON u.id = a.user_id WHERE a.day = ? AND a.correct = 1 "
             "GROUP BY a.user_id ORDER BY right_answers DESC, last_at ASC, a.user_id ASC"_s,
             {context.todayKey()});
@@ -133,23 +140,25 @@ void registerMiscRoutes(HttpServer &server, ServiceContext &context)
             });
         }
         return Response::json(QJsonObject{{u"data"_s, QJsonObject{{u"userRank"_s, userRank},
-                                                                   {u"todaySuccess"_s, todaySuccess},
-                                                                   {u"ranks"_s, ranks},
-                                                                   {u"runtimeType"_s, u"app"_s}}}});
+                                                                  {u"todaySuccess"_s, todaySuccess},
+                                                                  {u"ranks"_s, ranks},
+                                                                  {u"runtimeType"_s, u"app"_s}}}});
     });
 
     server.route("GET", u"download"_s, [](const Request &) {
         return Response::html(simplePage(
             u"دریافت نسخه جدید"_s,
-            u"<h2>"_s + kServiceName + u"</h2><p>این سرویس فقط برای توسعه و نمایش روی همین رایانه اجرا می شود و نسخه ای برای دانلود ندارد.</p>"
-                                       "<p>برای ساخت نسخه تازه برنامه در مخزن پروژه <code>./dev build</code> را اجرا کنید.</p>"_s));
+            u"<h2>"_s + kServiceName +
+                u"</h2><p>این سرویس فقط برای توسعه و نمایش روی همین رایانه اجرا می شود و نسخه ای برای دانلود "
+                u"ندارد.</p>"
+                "<p>برای ساخت نسخه تازه برنامه در مخزن پروژه <code>./dev build</code> را اجرا کنید.</p>"_s));
     });
 
     server.route("GET", u""_s, [](const Request &) {
         return Response::html(simplePage(
-            kServiceName,
-            u"<h2>"_s + kServiceName + u"</h2><p>جایگزین محلی سرویس تاویرل برای توسعه، نمایش و آزمون های سرتاسری. "
-                                       "نشانی رابط برنامه نویسی: <code>/api/</code></p>"_s));
+            kServiceName, u"<h2>"_s + kServiceName +
+                              u"</h2><p>جایگزین محلی سرویس تاویرل برای توسعه، نمایش و آزمون های سرتاسری. "
+                              "نشانی رابط برنامه نویسی: <code>/api/</code></p>"_s));
     });
 }
 

@@ -65,8 +65,8 @@ void registerPlanRoutes(HttpServer &server, ServiceContext &context)
         for (const CategoryRow &category : catalogue.categories) {
             for (int id : catalogue.productOrder) {
                 const ProductRow &product = *catalogue.product(id);
-                if (product.categoryId == category.id && !product.isCollection() && product.tests > 0
-                    && viewer.owns(id) && !excludes.contains(id))
+                if (product.categoryId == category.id && !product.isCollection() && product.tests > 0 &&
+                    viewer.owns(id) && !excludes.contains(id))
                     input.lessons.append(id);
             }
         }
@@ -89,13 +89,15 @@ void registerPlanRoutes(HttpServer &server, ServiceContext &context)
             QJsonArray excludeArray;
             for (int id : excludes)
                 excludeArray.append(id);
-            db.exec(u"INSERT OR REPLACE INTO plans (user_id, start_day, end_day, weekends, excludes, groups) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                    {userId, context.dayKey(start), context.dayKey(end),
-                     QString::fromUtf8(QJsonDocument(restArray).toJson(QJsonDocument::Compact)),
-                     QString::fromUtf8(QJsonDocument(excludeArray).toJson(QJsonDocument::Compact)), groups});
+            db.exec(
+                u"INSERT OR REPLACE INTO plans (user_id, start_day, end_day, weekends, excludes, groups) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {userId, context.dayKey(start), context.dayKey(end),
+                 QString::fromUtf8(QJsonDocument(restArray).toJson(QJsonDocument::Compact)),
+                 QString::fromUtf8(QJsonDocument(excludeArray).toJson(QJsonDocument::Compact)), groups});
             for (const planner::PlanEntry &entry : entries)
-                db.exec(u"INSERT OR IGNORE INTO plan_days (user_id, day, product_id, repetition) VALUES (?, ?, ?, ?)"_s,
-                        {userId, context.dayKey(entry.day), entry.productId, entry.repetition});
+                db.exec(
+                    u"INSERT OR IGNORE INTO plan_days (user_id, day, product_id, repetition) VALUES (?, ?, ?, ?)"_s,
+                    {userId, context.dayKey(entry.day), entry.productId, entry.repetition});
             QJsonObject settings = context.userSettings(userId);
             settings.insert(u"plan"_s, true);
             db.exec(u"UPDATE users SET settings = ? WHERE id = ?"_s,
@@ -111,9 +113,10 @@ void registerPlanRoutes(HttpServer &server, ServiceContext &context)
         const int total = db.scalar(u"SELECT COUNT(*) FROM plan_days WHERE user_id = ?"_s, {userId}).toInt();
         const PageWindow window = pageWindow(request, 30, total);
         Viewer viewer(context, userId);
-        QSqlQuery q = db.exec(u"SELECT d.day, d.product_id FROM plan_days d JOIN products p ON p.id = d.product_id "
-                              "WHERE d.user_id = ? ORDER BY d.day, p.position LIMIT ? OFFSET ?"_s,
-                              {userId, window.perPage, window.offset()});
+        QSqlQuery q =
+            db.exec(u"SELECT d.day, d.product_id FROM plan_days d JOIN products p ON p.id = d.product_id "
+                    "WHERE d.user_id = ? ORDER BY d.day, p.position LIMIT ? OFFSET ?"_s,
+                    {userId, window.perPage, window.offset()});
         QJsonArray data;
         while (q.next()) {
             const ProductRow *product = context.catalogue().product(q.value(1).toInt());

@@ -14,7 +14,7 @@ void registerCatalogueRoutes(HttpServer &server, ServiceContext &context);
 void registerCartRoutes(HttpServer &server, ServiceContext &context);
 void registerFavoriteRoutes(HttpServer &server, ServiceContext &context);
 void registerSupportRoutes(HttpServer &server, ServiceContext &context);
-void registerMiscRoutes(HttpServer &server, ServiceContext &context);   // config, pages, booklets, ranks
+void registerMiscRoutes(HttpServer &server, ServiceContext &context); // config, pages, booklets, ranks
 void registerFileRoutes(HttpServer &server, ServiceContext &context);
 void registerPaymentRoutes(HttpServer &server, ServiceContext &context);
 void registerDevRoutes(HttpServer &server, ServiceContext &context);

@@ -43,11 +43,13 @@ QJsonObject ticketJson(ServiceContext &context, Viewer &viewer, const QSqlQuery 
                        {u"updatedAt"_s, context.iso(q.value(6).toLongLong())}};
 }
 
-const QString kTicketColumns = u"SELECT id, subject, status, product_id, question_id, created_at, updated_at FROM tickets "_s;
+const QString kTicketColumns =
+    u"SELECT id, subject, status, product_id, question_id, created_at, updated_at FROM tickets "_s;
 
 QJsonObject loadTicket(ServiceContext &context, Viewer &viewer, qint64 ticketId)
 {
-    QSqlQuery q = context.db().exec(kTicketColumns + u"WHERE id = ? AND user_id = ?"_s, {ticketId, viewer.userId()});
+    QSqlQuery q =
+        context.db().exec(kTicketColumns + u"WHERE id = ? AND user_id = ?"_s, {ticketId, viewer.userId()});
     if (!q.next())
         throw ApiError::notFound(u"درخواست پشتیبانی یافت نشد"_s);
     return ticketJson(context, viewer, q);
@@ -90,7 +92,8 @@ void registerSupportRoutes(HttpServer &server, ServiceContext &context)
         const int total = context.db().scalar(u"SELECT COUNT(*) FROM tickets "_s + where, binds).toInt();
         const PageWindow window = pageWindow(request, 10, total);
         Viewer viewer(context, userId);
-        QSqlQuery q = context.db().exec(kTicketColumns + where + u" ORDER BY updated_at DESC, id DESC LIMIT ? OFFSET ?"_s,
+        QSqlQuery q = context.db().exec(kTicketColumns + where +
+                                            u" ORDER BY updated_at DESC, id DESC LIMIT ? OFFSET ?"_s,
                                         binds + QVariantList{window.perPage, window.offset()});
         QJsonArray data;
         while (q.next())
@@ -103,7 +106,10 @@ void registerSupportRoutes(HttpServer &server, ServiceContext &context)
         const qint64 ticketId = request.param(u"id"_s).toLongLong();
         Viewer viewer(context, userId);
         const QJsonObject ticket = loadTicket(context, viewer, ticketId);
-        const int total = context.db().scalar(u"SELECT COUNT(*) FROM ticket_messages WHERE ticket_id = ?"_s, {ticketId}).toInt();
+        const int total =
+            context.db()
+                .scalar(u"SELECT COUNT(*) FROM ticket_messages WHERE ticket_id = ?"_s, {ticketId})
+                .toInt();
         const PageWindow window = pageWindow(request, 20, total);
         QSqlQuery q = context.db().exec(
             u"SELECT id, from_support, type, message, created_at FROM ticket_messages WHERE ticket_id = ? "
@@ -139,7 +145,9 @@ void registerSupportRoutes(HttpServer &server, ServiceContext &context)
             return id;
         });
         context.scheduleAutoReply(ticketId);
-        QSqlQuery q = db.exec(u"SELECT id, from_support, type, message, created_at FROM ticket_messages WHERE id = ?"_s, {messageId});
+        QSqlQuery q =
+            db.exec(u"SELECT id, from_support, type, message, created_at FROM ticket_messages WHERE id = ?"_s,
+                    {messageId});
         q.next();
         return Response::json(QJsonObject{{u"data"_s, messageJson(context, q)}});
     });
@@ -176,9 +184,11 @@ void registerSupportRoutes(HttpServer &server, ServiceContext &context)
         const qint64 ticketId = db.transaction([&]() {
             const qint64 id = db.insert(
                 u"INSERT INTO tickets (user_id, subject, status, product_id, question_id, created_at, updated_at) VALUES (?, ?, 'pending', ?, ?, ?, ?)"_s,
-                {userId, subject, productId > 0 ? QVariant(productId) : QVariant(), testId > 0 ? QVariant(testId) : QVariant(), now, now});
-            db.exec(u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, 0, 'text', ?, ?)"_s,
-                    {id, userTextAsHtml(message), now});
+                {userId, subject, productId > 0 ? QVariant(productId) : QVariant(),
+                 testId > 0 ? QVariant(testId) : QVariant(), now, now});
+            db.exec(
+                u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, 0, 'text', ?, ?)"_s,
+                {id, userTextAsHtml(message), now});
             return id;
         });
         context.scheduleAutoReply(ticketId);

@@ -52,7 +52,8 @@ QuestionRow requireQuestion(ServiceContext &context, const QString &idText)
 {
     bool ok = false;
     const int id = idText.toInt(&ok);
-    const QList<QuestionRow> rows = ok ? loadQuestions(context.db(), u"WHERE q.id = ?"_s, {id}) : QList<QuestionRow>{};
+    const QList<QuestionRow> rows =
+        ok ? loadQuestions(context.db(), u"WHERE q.id = ?"_s, {id}) : QList<QuestionRow>{};
     if (rows.isEmpty())
         throw ApiError::notFound(u"سوال مورد نظر یافت نشد"_s);
     return rows.first();
@@ -94,18 +95,22 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
             const QString ids = productIdList(product);
             if (state == u"leitner"_s) {
                 requireOwnership(viewer, product.id);
-                where = u"LEFT JOIN boxes b ON b.user_id = ? AND b.question_id = q.id WHERE q.product_id IN ("_s + ids
-                    + u") AND (b.question_id IS NULL OR (b.finished = 0 AND b.removed = 0 AND b.due_at <= ?))"_s;
+                where =
+                    u"LEFT JOIN boxes b ON b.user_id = ? AND b.question_id = q.id WHERE q.product_id IN ("_s +
+                    ids +
+                    u") AND (b.question_id IS NULL OR (b.finished = 0 AND b.removed = 0 AND b.due_at <= ?))"_s;
                 binds << userId << now;
             } else if (state == u"plan"_s) {
                 requireOwnership(viewer, product.id);
-                where = u"WHERE q.product_id IN (SELECT product_id FROM plan_days WHERE user_id = ? AND day = ? AND product_id IN ("_s
-                    + ids + u")) AND q.id NOT IN (SELECT question_id FROM boxes WHERE user_id = ? AND removed = 1) "
-                            "AND q.id NOT IN (SELECT question_id FROM answers WHERE user_id = ? AND day = ? AND state = 'plan' AND correct = 1)"_s;
+                where =
+                    u"WHERE q.product_id IN (SELECT product_id FROM plan_days WHERE user_id = ? AND day = ? AND product_id IN ("_s +
+                    ids +
+                    u")) AND q.id NOT IN (SELECT question_id FROM boxes WHERE user_id = ? AND removed = 1) "
+                    "AND q.id NOT IN (SELECT question_id FROM answers WHERE user_id = ? AND day = ? AND state = 'plan' AND correct = 1)"_s;
                 binds << userId << today << userId << userId << today;
             } else { // favorite
-                where = u"WHERE q.product_id IN ("_s + ids
-                    + u") AND q.id IN (SELECT question_id FROM test_favorites WHERE user_id = ?)"_s;
+                where = u"WHERE q.product_id IN ("_s + ids +
+                        u") AND q.id IN (SELECT question_id FROM test_favorites WHERE user_id = ?)"_s;
                 binds << userId;
             }
         }
@@ -114,8 +119,8 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
         QVariantList pageBinds = binds;
         pageBinds << window.perPage << window.offset();
         QJsonArray data;
-        for (const QuestionRow &question :
-             loadQuestions(context.db(), where + u" ORDER BY q.product_id, q.position LIMIT ? OFFSET ?"_s, pageBinds))
+        for (const QuestionRow &question : loadQuestions(
+                 context.db(), where + u" ORDER BY q.product_id, q.position LIMIT ? OFFSET ?"_s, pageBinds))
             data.append(testJson(context, question, viewer));
         QJsonObject envelope = window.envelope(data);
         envelope.insert(u"product"_s, productValue);
@@ -145,24 +150,28 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
         const qint64 now = context.clock().nowSecs();
         int group = viewer.group(question.id);
         db.transaction([&]() {
-            db.exec(u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                    {userId, question.id, correct, state, context.todayKey(), now});
+            db.exec(
+                u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {userId, question.id, correct, state, context.todayKey(), now});
             // Only the spaced-repetition source moves questions between boxes; the plan keeps
             // its own daily record, and browsing sources are practice without consequences.
             if (state != u"leitner"_s)
                 return;
             leitner::Box box = leitner::freshBox(now);
-            QSqlQuery q = db.exec(u"SELECT group_id, due_at, finished, removed FROM boxes WHERE user_id = ? AND question_id = ?"_s,
-                                  {userId, question.id});
+            QSqlQuery q = db.exec(
+                u"SELECT group_id, due_at, finished, removed FROM boxes WHERE user_id = ? AND question_id = ?"_s,
+                {userId, question.id});
             if (q.next())
                 box = {q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toBool(), q.value(3).toBool()};
             const leitner::Box next = leitner::answer(box, correct, viewer.method(), now);
-            db.exec(u"INSERT OR REPLACE INTO boxes (user_id, question_id, group_id, due_at, finished, removed) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                    {userId, question.id, next.group, next.dueAt, next.finished, next.removed});
+            db.exec(
+                u"INSERT OR REPLACE INTO boxes (user_id, question_id, group_id, due_at, finished, removed) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {userId, question.id, next.group, next.dueAt, next.finished, next.removed});
             group = next.group;
         });
-        return Response::json(QJsonObject{{u"message"_s, u"پاسخ ثبت شد"_s},
-                                          {u"data"_s, QJsonObject{{u"id"_s, question.id}, {u"groupId"_s, group}}}});
+        return Response::json(
+            QJsonObject{{u"message"_s, u"پاسخ ثبت شد"_s},
+                        {u"data"_s, QJsonObject{{u"id"_s, question.id}, {u"groupId"_s, group}}}});
     });
 
     server.route("DELETE", u"api/tests/<id>"_s, [&context](const Request &request) {
@@ -171,7 +180,8 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
         Viewer viewer(context, userId);
         requireOwnership(viewer, question.productId);
         const qint64 now = context.clock().nowSecs();
-        context.db().exec(u"INSERT INTO boxes (user_id, question_id, group_id, due_at, finished, removed) VALUES (?, ?, 1, ?, 0, 1) "
+        context.db().exec(u"INSERT INTO boxes (user_id, question_id, group_id, due_at, finished, removed) "
+                          u"VALUES (?, ?, 1, ?, 0, 1) "
                           "ON CONFLICT (user_id, question_id) DO UPDATE SET removed = 1"_s,
                           {userId, question.id, now});
         return Response::json(QJsonObject{{u"message"_s, u"سوال از چرخه تکرار حذف شد"_s}});
@@ -183,7 +193,8 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
         Viewer viewer(context, userId);
         QList<int> topicIds;
         QSqlQuery q = context.db().exec(
-            u"SELECT DISTINCT q.topic_id FROM questions q JOIN owned o ON o.product_id = q.product_id AND o.user_id = ? "
+            u"SELECT DISTINCT q.topic_id FROM questions q JOIN owned o ON o.product_id = q.product_id AND "
+            u"o.user_id = ? "
             "JOIN topics t ON t.id = q.topic_id WHERE (? = 0 OR t.category_id = ?) ORDER BY q.topic_id"_s,
             {userId, category, category});
         while (q.next())

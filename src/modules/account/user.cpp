@@ -7,42 +7,6 @@ using namespace Qt::StringLiterals;
 using namespace json_read;
 using record_util::text;
 
-Algorithm Algorithm::fromJson(const QJsonObject &json)
-{
-    Algorithm a;
-    a.groups = requireInt(json, "groups"_L1);
-    a.g1Tog2 = optInt(json, "g1Tog2"_L1);
-    a.g2Tog3 = optInt(json, "g2Tog3"_L1);
-    a.g3Tog4 = optInt(json, "g3Tog4"_L1);
-    a.g4Tog5 = optInt(json, "g4Tog5"_L1);
-    return a;
-}
-
-QJsonObject Algorithm::toJson() const
-{
-    return {{"groups"_L1, groups},
-            {"g1Tog2"_L1, orNull(g1Tog2)},
-            {"g2Tog3"_L1, orNull(g2Tog3)},
-            {"g3Tog4"_L1, orNull(g3Tog4)},
-            {"g4Tog5"_L1, orNull(g4Tog5)}};
-}
-
-QString Algorithm::toString() const
-{
-    return u"Algorithm(groups: %1, g1Tog2: %2, g2Tog3: %3, g3Tog4: %4, g4Tog5: %5)"_s.arg(
-        text(groups), text(g1Tog2), text(g2Tog3), text(g3Tog4), text(g4Tog5));
-}
-
-QVariant Algorithm::g1Tog2Value() const { return record_util::toVariant(g1Tog2); }
-QVariant Algorithm::g2Tog3Value() const { return record_util::toVariant(g2Tog3); }
-QVariant Algorithm::g3Tog4Value() const { return record_util::toVariant(g3Tog4); }
-QVariant Algorithm::g4Tog5Value() const { return record_util::toVariant(g4Tog5); }
-
-size_t qHash(const Algorithm &v, size_t seed)
-{
-    return record_util::hashAll(seed, v.groups, v.g1Tog2, v.g2Tog3, v.g3Tog4, v.g4Tog5);
-}
-
 const Settings &Settings::defaults()
 {
     static const Settings settings = [] {
@@ -83,28 +47,22 @@ Settings Settings::fromJson(const QJsonObject &json)
 
 QJsonObject Settings::toJson() const
 {
-    return {{"themeMode"_L1, orNull(themeMode)},
-            {"fontSize"_L1, orNull(fontSize)},
-            {"fontWeight"_L1, orNull(fontWeight)},
-            {"lineHeight"_L1, orNull(lineHeight)},
-            {"wordSpace"_L1, orNull(wordSpace)},
-            {"letterSpacing"_L1, orNull(letterSpacing)},
-            {"testTimer"_L1, orNull(testTimer)},
-            {"algorithm"_L1, orNull(algorithm)},
-            {"random"_L1, orNull(random)},
-            {"plan"_L1, orNull(plan)},
-            {"userMode"_L1, orNull(userMode)},
-            {"planAlgorithm"_L1, orNull(planAlgorithm)}};
+    return {{"themeMode"_L1, orNull(themeMode)},   {"fontSize"_L1, orNull(fontSize)},
+            {"fontWeight"_L1, orNull(fontWeight)}, {"lineHeight"_L1, orNull(lineHeight)},
+            {"wordSpace"_L1, orNull(wordSpace)},   {"letterSpacing"_L1, orNull(letterSpacing)},
+            {"testTimer"_L1, orNull(testTimer)},   {"algorithm"_L1, orNull(algorithm)},
+            {"random"_L1, orNull(random)},         {"plan"_L1, orNull(plan)},
+            {"userMode"_L1, orNull(userMode)},     {"planAlgorithm"_L1, orNull(planAlgorithm)}};
 }
 
 QString Settings::toString() const
 {
     return u"Settings(themeMode: %1, fontSize: %2, fontWeight: %3, lineHeight: %4, wordSpace: %5, "
            u"letterSpacing: %6, testTimer: %7, algorithm: %8, random: %9, plan: %10, userMode: %11, "
-           u"planAlgorithm: %12)"_s.arg(text(themeMode), text(fontSize), text(fontWeight), text(lineHeight),
-                                        text(wordSpace), text(letterSpacing), text(testTimer), text(algorithm),
-                                        text(random))
-        .arg(text(plan), text(userMode), text(planAlgorithm));
+           u"planAlgorithm: %12)"_s
+               .arg(text(themeMode), text(fontSize), text(fontWeight), text(lineHeight), text(wordSpace),
+                    text(letterSpacing), text(testTimer), text(algorithm), text(random))
+               .arg(text(plan), text(userMode), text(planAlgorithm));
 }
 
 size_t qHash(const Settings &v, size_t seed)
@@ -153,9 +111,18 @@ QString User::toString() const
                                 text(avatar));
 }
 
-QVariant User::emailValue() const { return record_util::toVariant(email); }
-QVariant User::nationalCodeValue() const { return record_util::toVariant(nationalCode); }
-QVariant User::avatarValue() const { return record_util::toVariant(avatar); }
+QVariant User::emailValue() const
+{
+    return record_util::toVariant(email);
+}
+QVariant User::nationalCodeValue() const
+{
+    return record_util::toVariant(nationalCode);
+}
+QVariant User::avatarValue() const
+{
+    return record_util::toVariant(avatar);
+}
 
 size_t qHash(const User &v, size_t seed)
 {

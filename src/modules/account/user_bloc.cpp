@@ -1,9 +1,9 @@
 #include "modules/account/user_bloc.h"
 
-#include "app/logging.h"
 #include "modules/account/auth_repository.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
+#include "services/logging.h"
 
 #include <QJSValue>
 #include <QPointer>

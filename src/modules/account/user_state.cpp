@@ -1,7 +1,7 @@
 #include "modules/account/user_state.h"
 
-#include "services/record_util.h"
 #include "modules/config/app_config.h"
+#include "services/record_util.h"
 
 using namespace Qt::StringLiterals;
 

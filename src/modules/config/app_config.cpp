@@ -1,8 +1,8 @@
 #include "modules/config/app_config.h"
 
-#include "app/version.h"
 #include "services/api_client.h"
 #include "services/json_read.h"
+#include "services/version.h"
 
 using namespace Qt::StringLiterals;
 

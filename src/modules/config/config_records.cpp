@@ -45,9 +45,12 @@ template <typename T> size_t hashList(const QList<T> &items, size_t seed)
 
 AppLinks AppLinks::fromJson(const QJsonObject &json)
 {
-    return {optString(json, "apk"_L1),         optString(json, "cafebazaar"_L1),
-            optString(json, "google_playstore"_L1), optString(json, "apple_store"_L1),
-            optString(json, "sibapp"_L1),      optString(json, "iapps"_L1)};
+    return {optString(json, "apk"_L1),
+            optString(json, "cafebazaar"_L1),
+            optString(json, "google_playstore"_L1),
+            optString(json, "apple_store"_L1),
+            optString(json, "sibapp"_L1),
+            optString(json, "iapps"_L1)};
 }
 
 QJsonObject AppLinks::toJson() const
@@ -62,13 +65,14 @@ QJsonObject AppLinks::toJson() const
 
 QString AppLinks::toString() const
 {
-    return u"AppLinks(apk: %1, cafebazaar: %2, googlePlaystore: %3, appleStore: %4, sibapp: %5, iapps: %6)"_s.arg(
-        text(apk), text(cafebazaar), text(googlePlaystore), text(appleStore), text(sibapp), text(iapps));
+    return u"AppLinks(apk: %1, cafebazaar: %2, googlePlaystore: %3, appleStore: %4, sibapp: %5, iapps: %6)"_s
+        .arg(text(apk), text(cafebazaar), text(googlePlaystore), text(appleStore), text(sibapp), text(iapps));
 }
 
 size_t qHash(const AppLinks &v, size_t seed)
 {
-    return record_util::hashAll(seed, v.apk, v.cafebazaar, v.googlePlaystore, v.appleStore, v.sibapp, v.iapps);
+    return record_util::hashAll(seed, v.apk, v.cafebazaar, v.googlePlaystore, v.appleStore, v.sibapp,
+                                v.iapps);
 }
 
 IntroSlide IntroSlide::fromJson(const QJsonObject &json)
@@ -94,7 +98,8 @@ size_t qHash(const IntroSlide &v, size_t seed)
 
 PageInfo PageInfo::fromJson(const QJsonObject &json)
 {
-    return {requireString(json, "slug"_L1), requireString(json, "title"_L1), optString(json, "description"_L1)};
+    return {requireString(json, "slug"_L1), requireString(json, "title"_L1),
+            optString(json, "description"_L1)};
 }
 
 QJsonObject PageInfo::toJson() const
@@ -147,9 +152,9 @@ QString AppConfig::toString() const
 {
     return u"AppConfig(version: %1, buildNumber: %2, obsoleteNumber: %3, status: %4, pages: %5, intro: %6, "
            u"algorithm: %7, budgeting: %8, apkUrl: %9, links: %10)"_s
-        .arg(version, text(buildNumber), text(obsoleteNumber), text(status), listText(pages), listText(intro),
-             algorithm.toString(), text(budgeting), text(apkUrl))
-        .arg(text(links));
+               .arg(version, text(buildNumber), text(obsoleteNumber), text(status), listText(pages),
+                    listText(intro), algorithm.toString(), text(budgeting), text(apkUrl))
+               .arg(text(links));
 }
 
 size_t qHash(const AppConfig &v, size_t seed)

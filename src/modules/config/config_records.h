@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/account/user.h"
+#include "modules/config/algorithm.h"
 
 #include <QList>
 #include <QString>

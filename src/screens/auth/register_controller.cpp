@@ -26,7 +26,7 @@ QCoro::Task<> RegisterController::signup()
     if (busy() || !validate())
         co_return;
     co_await completeSignIn(auth_repository::registerUser(m_name.trimmed(), m_lastName.trimmed(),
-                                                         m_username.trimmed(), m_password));
+                                                          m_username.trimmed(), m_password));
 }
 
 void RegisterController::openLogin()

@@ -22,20 +22,28 @@ QColor pick(QRgb light, QRgb dark)
 QColor sectionColor(int index)
 {
     switch (index) {
-    case 1: return pick(0xFFFF9781, 0xFFBD7160);
-    case 2: return pick(0xFF8998FE, 0xFF5C6FE1);
-    case 3: return QColor::fromRgba(0xFF343434);
-    default: return Theme::primaryOf(Theme::instance().dark());
+    case 1:
+        return pick(0xFFFF9781, 0xFFBD7160);
+    case 2:
+        return pick(0xFF8998FE, 0xFF5C6FE1);
+    case 3:
+        return QColor::fromRgba(0xFF343434);
+    default:
+        return Theme::primaryOf(Theme::instance().dark());
     }
 }
 
 QColor statusColor(int index)
 {
     switch (index) {
-    case 1: return pick(0xFFDAA520, 0xFFA57F12);
-    case 2: return pick(0xFFFF9781, 0xFFBD7160);
-    case 3: return pick(0xFF8998FE, 0xFF5C6FE1);
-    default: return pick(0xFF1157FA, 0xFF0F4C75);
+    case 1:
+        return pick(0xFFDAA520, 0xFFA57F12);
+    case 2:
+        return pick(0xFFFF9781, 0xFFBD7160);
+    case 3:
+        return pick(0xFF8998FE, 0xFF5C6FE1);
+    default:
+        return pick(0xFF1157FA, 0xFF0F4C75);
     }
 }
 } // namespace

@@ -1,3 +1,3 @@
-#include "app/logging.h"
+#include "services/logging.h"
 
 Q_LOGGING_CATEGORY(lcTavirel, "tavirel", QtCriticalMsg)

@@ -8,5 +8,3 @@ inline constexpr int kBuildNumber = 10;
 
 // Version name, "+", build number, "-", platform name: "1.1.6+10-linux" on Linux.
 QString getGlobalCurrentAppVersion();
-// Where a newer build can be had: the server's link when it gave one, else our download page.
-QString getAppLink();
