@@ -14,112 +14,95 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Route
-{
-    QString pattern;       // "/product/:slug"; the home pattern restricts its segment
-    QString name;          // empty for unnamed routes
-    QString screen;        // empty for redirect routes
-    QString redirectTo;    // for redirect routes
-    QStringList queryArgs; // query parameters handed to the screen
-};
-
 const QStringList kHomeSlugs{u"dashboard"_s, u"booklets"_s, u"shop"_s, u"summaries"_s, u"profile"_s};
 const QString kHomePattern = u"/:slug(dashboard|booklets|shop|summaries|profile)"_s;
 
-// Matched in this order.
-const QList<Route> &routes()
+const QString kPlaceholderFile = u"screens/PlaceholderScreen.qml"_s;
+const RouteView kErrorView{u"ErrorScreen"_s, u"screens/splash/ErrorScreen.qml"_s};
+
+constexpr bool kGuarded = true;
+constexpr bool kOpen = false;
+
+// A built screen, named by its file below screens/ without ".qml"; the file's name is the type.
+RouteRow::Target screen(QStringView file)
 {
-    static const QList<Route> table{
-        {u"/login"_s, u"login"_s, u"LoginScreen"_s, {}, {}},
-        {u"/register"_s, u"register"_s, u"RegisterScreen"_s, {}, {}},
-        {u"/recovery"_s, u"reset-password"_s, u"RecoveryScreen"_s, {}, {}},
-        {u"/splash"_s, u"splash"_s, u"SplashScreen"_s, {}, {u"from"_s}},
-        {u"/intro"_s, u"intro"_s, u"IntroScreen"_s, {}, {}},
-        {u"/page/:slug"_s, u"page"_s, u"PageScreen"_s, {}, {}},
-        {u"/"_s, {}, {}, u"/dashboard"_s, {}},
-        {u"/summary"_s, {}, {}, u"/summaries"_s, {}},
-        {u"/products"_s, {}, {}, u"/shop"_s, {}},
-        {u"/product"_s, {}, {}, u"/shop"_s, {}},
-        {u"/cart"_s, {}, {}, u"/shop/cart"_s, {}},
-        {u"/ticket"_s, {}, {}, u"/support"_s, {}},
-        {u"/tickets"_s, {}, {}, u"/support"_s, {}},
-        {u"/addTicket"_s, {}, {}, u"/support-create"_s, {}},
-        {u"/help"_s, {}, {}, u"/support-create"_s, {}},
-        {kHomePattern, u"home"_s, u"HomeScreen"_s, {}, {}},
-        {u"/settings/profile"_s, u"profile-update"_s, u"ProfileUpdateScreen"_s, {}, {}},
-        {u"/search"_s, u"search"_s, u"SearchScreen"_s, {}, {}},
-        {u"/product/:slug"_s, u"product-buy-details"_s, u"ProductBuyScreen"_s, {}, {}},
-        {u"/shop/cart"_s, u"cart"_s, u"CartScreen"_s, {}, {}},
-        {u"/content/:slug"_s,
-         u"product-details"_s,
-         u"ProductDetailsScreen"_s,
-         {},
-         {u"content"_s, u"category"_s}},
-        {u"/content/show/:slug"_s, {}, u"ContentDetailsScreen"_s, {}, {}},
-        {u"/test/:slug"_s, u"product-tests"_s, u"TestScreen"_s, {}, {u"favorites"_s, u"topic"_s, u"law"_s}},
-        {u"/support"_s, u"tickets"_s, u"SupportScreen"_s, {}, {}},
-        {u"/support/:slug"_s, u"ticket-details"_s, u"TicketViewScreen"_s, {}, {}},
-        {u"/support-create"_s,
-         u"create-ticket"_s,
-         u"CreateTicketScreen"_s,
-         {},
-         {u"testId"_s, u"productId"_s, u"s"_s}},
-        {u"/settings/display"_s, u"setting-text"_s, u"TextDisplayScreen"_s, {}, {}},
-        {u"/settings/algorithm"_s, u"setting-algorithm"_s, u"AlgorithmCustomizeScreen"_s, {}, {}},
-        {u"/bookmarks"_s, u"favorites"_s, u"FavoriteListScreen"_s, {}, {}},
-        {u"/bookmarks/test"_s, u"favorite-tests"_s, u"FavoriteTestScreen"_s, {}, {}},
-        {u"/profile/analysis"_s, u"analysis"_s, u"AnalysisScreen"_s, {}, {}},
-        {u"/test/details/:slug"_s, u"test-details"_s, u"TestDetailsScreen"_s, {}, {u"type"_s}},
-        {u"/settings/planning"_s, u"setting-plan"_s, u"PlanningScreen"_s, {}, {}},
-        {u"/settings/plan"_s, u"plan-details"_s, u"PlanScreen"_s, {}, {}},
-        {u"/leaderboard"_s, u"leaderboard"_s, u"LeaderboardScreen"_s, {}, {}},
-        {u"/obsolete"_s, u"obsolete"_s, u"ObsoleteScreen"_s, {}, {}},
+    const QString type = file.mid(file.lastIndexOf(u'/') + 1).toString();
+    return {RouteView{type, u"screens/"_s + file.toString() + u".qml"_s}, {}};
+}
+
+// A screen that is not built yet: the placeholder stands in for it.
+RouteRow::Target placeholder(QStringView type)
+{
+    return {RouteView{type.toString(), {}}, {}};
+}
+
+RouteRow::Target redirect(QStringView location)
+{
+    return {std::nullopt, location.toString()};
+}
+
+// A guarded location that no route serves.
+const RouteRow::Target nowhere{};
+
+} // namespace
+
+// A row is {pattern, name, guard, target, query arguments}: the target is screen(u"area/Type") for a
+// built screen, placeholder(u"Type") for one that is not built yet, redirect(u"/location"), or nowhere.
+// Rows are matched top to bottom; the guard asks whether any guarded row matches, in any order.
+const QList<RouteRow> &Router::routeTable()
+{
+    // clang-format off
+    static const QList<RouteRow> table{
+        // pattern                 name                      guard     target                                    query arguments
+        {u"/login"_s,              u"login"_s,               kOpen,    screen(u"auth/LoginScreen")},
+        {u"/register"_s,           u"register"_s,            kOpen,    screen(u"auth/RegisterScreen")},
+        {u"/recovery"_s,           u"reset-password"_s,      kOpen,    screen(u"auth/RecoveryScreen")},
+        {u"/splash"_s,             u"splash"_s,              kOpen,    screen(u"splash/SplashScreen"),           {u"from"_s}},
+        {u"/intro"_s,              u"intro"_s,               kOpen,    screen(u"intro/IntroScreen")},
+        {u"/page/:slug"_s,         u"page"_s,                kOpen,    placeholder(u"PageScreen")},
+        {u"/"_s,                   {},                       kGuarded, redirect(u"/dashboard")},
+        {u"/summary"_s,            {},                       kOpen,    redirect(u"/summaries")},
+        {u"/products"_s,           {},                       kOpen,    redirect(u"/shop")},
+        {u"/product"_s,            {},                       kOpen,    redirect(u"/shop")},
+        {u"/cart"_s,               {},                       kOpen,    redirect(u"/shop/cart")},
+        {u"/ticket"_s,             {},                       kOpen,    redirect(u"/support")},
+        {u"/tickets"_s,            {},                       kOpen,    redirect(u"/support")},
+        {u"/addTicket"_s,          {},                       kOpen,    redirect(u"/support-create")},
+        {u"/help"_s,               {},                       kOpen,    redirect(u"/support-create")},
+        {kHomePattern,             u"home"_s,                kGuarded, screen(u"home/HomeScreen")},
+        {u"/settings/profile"_s,   u"profile-update"_s,      kGuarded, placeholder(u"ProfileUpdateScreen")},
+        {u"/search"_s,             u"search"_s,              kGuarded, placeholder(u"SearchScreen")},
+        {u"/product/:slug"_s,      u"product-buy-details"_s, kGuarded, placeholder(u"ProductBuyScreen")},
+        {u"/shop/cart"_s,          u"cart"_s,                kGuarded, placeholder(u"CartScreen")},
+        {u"/content/:slug"_s,      u"product-details"_s,     kGuarded, placeholder(u"ProductDetailsScreen"),     {u"content"_s, u"category"_s}},
+        {u"/content/show/:slug"_s, {},                       kOpen,    placeholder(u"ContentDetailsScreen")},
+        {u"/test/:slug"_s,         u"product-tests"_s,       kGuarded, placeholder(u"TestScreen"),               {u"favorites"_s, u"topic"_s, u"law"_s}},
+        {u"/support"_s,            u"tickets"_s,             kGuarded, placeholder(u"SupportScreen")},
+        {u"/support/:slug"_s,      u"ticket-details"_s,      kGuarded, placeholder(u"TicketViewScreen")},
+        {u"/support-create"_s,     u"create-ticket"_s,       kGuarded, placeholder(u"CreateTicketScreen"),       {u"testId"_s, u"productId"_s, u"s"_s}},
+        {u"/settings/display"_s,   u"setting-text"_s,        kGuarded, placeholder(u"TextDisplayScreen")},
+        {u"/settings/algorithm"_s, u"setting-algorithm"_s,   kOpen,    placeholder(u"AlgorithmCustomizeScreen")},
+        {u"/bookmarks"_s,          u"favorites"_s,           kGuarded, placeholder(u"FavoriteListScreen")},
+        {u"/bookmarks/test"_s,     u"favorite-tests"_s,      kGuarded, placeholder(u"FavoriteTestScreen")},
+        {u"/profile/analysis"_s,   u"analysis"_s,            kGuarded, placeholder(u"AnalysisScreen")},
+        {u"/test/details/:slug"_s, u"test-details"_s,        kGuarded, placeholder(u"TestDetailsScreen"),        {u"type"_s}},
+        {u"/settings/planning"_s,  u"setting-plan"_s,        kGuarded, placeholder(u"PlanningScreen")},
+        {u"/settings/plan"_s,      u"plan-details"_s,        kGuarded, placeholder(u"PlanScreen")},
+        {u"/leaderboard"_s,        u"leaderboard"_s,         kGuarded, placeholder(u"LeaderboardScreen")},
+        {u"/obsolete"_s,           u"obsolete"_s,            kOpen,    screen(u"splash/ObsoleteScreen")},
+        {u"/online-tests"_s,       {},                       kGuarded, nowhere},
+        {u"/online/test/:slug"_s,  {},                       kGuarded, nowhere},
     };
+    // clang-format on
     return table;
 }
 
-// Locations that need a signed-in user, in this order.
-const QStringList kGuardedPaths{u"/"_s,
-                                u"/dashboard"_s,
-                                u"/booklets"_s,
-                                u"/shop"_s,
-                                u"/summaries"_s,
-                                u"/profile"_s,
-                                u"/settings/profile"_s,
-                                u"/search"_s,
-                                u"/product/:slug"_s,
-                                u"/shop/cart"_s,
-                                u"/content/:slug"_s,
-                                u"/test/:slug"_s,
-                                u"/support"_s,
-                                u"/support/:slug"_s,
-                                u"/support-create"_s,
-                                u"/settings/display"_s,
-                                u"/bookmarks"_s,
-                                u"/bookmarks/test"_s,
-                                u"/profile/analysis"_s,
-                                u"/test/details/:slug"_s,
-                                u"/settings/planning"_s,
-                                u"/settings/plan"_s,
-                                u"/online-tests"_s,
-                                u"/online/test/:slug"_s,
-                                u"/leaderboard"_s};
-
-// The QML file of each screen that exists; the others show a placeholder naming their route.
-const QHash<QString, QString> &screenFiles()
+QString RouteView::url() const
 {
-    static const QHash<QString, QString> files{
-        {u"ErrorScreen"_s, u"screens/splash/ErrorScreen.qml"_s},
-        {u"SplashScreen"_s, u"screens/splash/SplashScreen.qml"_s},
-        {u"IntroScreen"_s, u"screens/intro/IntroScreen.qml"_s},
-        {u"ObsoleteScreen"_s, u"screens/splash/ObsoleteScreen.qml"_s},
-        {u"HomeScreen"_s, u"screens/home/HomeScreen.qml"_s},
-        {u"LoginScreen"_s, u"screens/auth/LoginScreen.qml"_s},
-        {u"RegisterScreen"_s, u"screens/auth/RegisterScreen.qml"_s},
-        {u"RecoveryScreen"_s, u"screens/auth/RecoveryScreen.qml"_s},
-    };
-    return files;
+    return u"qrc:/Tavirel/"_s + (isBuilt() ? file : kPlaceholderFile);
 }
+
+namespace {
 
 QStringList segments(const QString &path)
 {
@@ -187,8 +170,9 @@ Router *Router::create(QQmlEngine *, QJSEngine *)
 
 bool Router::isGuarded(const QString &path)
 {
-    return std::any_of(kGuardedPaths.begin(), kGuardedPaths.end(),
-                       [&](const QString &guarded) { return matches(guarded, path); });
+    const QList<RouteRow> &table = routeTable();
+    return std::any_of(table.begin(), table.end(),
+                       [&](const RouteRow &row) { return row.guarded && matches(row.pattern, path); });
 }
 
 std::optional<QString> Router::guard(const QString &path)
@@ -221,27 +205,32 @@ ResolvedRoute Router::resolve(const QString &requested)
             location = *redirect;
             continue;
         }
-        const Route *found = nullptr;
+        const RouteRow *found = nullptr;
         QString slug;
-        for (const Route &route : routes()) {
-            if (matches(route.pattern, parsed.path, &slug)) {
-                found = &route;
+        for (const RouteRow &row : routeTable()) {
+            // A guarded location that no route serves is left to the error screen.
+            if (!row.target.view && row.target.redirectTo.isEmpty())
+                continue;
+            if (matches(row.pattern, parsed.path, &slug)) {
+                found = &row;
                 break;
             }
         }
-        if (found && !found->redirectTo.isEmpty()) {
-            location = found->redirectTo;
+        if (found && !found->target.view) {
+            location = found->target.redirectTo;
             continue;
         }
         ResolvedRoute resolved;
         resolved.location = withQuery(parsed.path, parsed.query);
         resolved.path = parsed.path;
         if (!found) {
-            resolved.screen = u"ErrorScreen"_s;
+            resolved.screen = kErrorView.screen;
+            resolved.screenUrl = kErrorView.url();
             resolved.error = u"no routes for location: "_s + resolved.location;
         } else {
             resolved.name = found->name;
-            resolved.screen = found->screen;
+            resolved.screen = found->target.view->screen;
+            resolved.screenUrl = found->target.view->url();
             if (found->pattern.contains(u':'))
                 resolved.arguments.insert(u"slug"_s, slug);
             for (const QString &key : found->queryArgs) {
@@ -249,22 +238,20 @@ ResolvedRoute Router::resolve(const QString &requested)
                     resolved.arguments.insert(key, parsed.query.queryItemValue(key, QUrl::FullyDecoded));
             }
         }
-        resolved.screenUrl =
-            u"qrc:/Tavirel/"_s + screenFiles().value(resolved.screen, u"screens/PlaceholderScreen.qml"_s);
         return resolved;
     }
     ResolvedRoute loop;
     loop.location = requested;
     loop.path = parse(requested).path;
-    loop.screen = u"ErrorScreen"_s;
-    loop.screenUrl = u"qrc:/Tavirel/"_s + screenFiles().value(loop.screen);
+    loop.screen = kErrorView.screen;
+    loop.screenUrl = kErrorView.url();
     loop.error = u"redirect loop for location: "_s + requested;
     return loop;
 }
 
 QString Router::locationOf(const QString &name, const QVariantMap &params, const QVariantMap &query)
 {
-    for (const Route &route : routes()) {
+    for (const RouteRow &route : routeTable()) {
         if (route.name != name)
             continue;
         QString path = route.pattern == kHomePattern ? u"/:slug"_s : route.pattern;
@@ -298,8 +285,8 @@ void Router::pushNamed(const QString &name, const QVariantMap &params, const QVa
     const QString location = locationOf(name, params, query);
     if (location.isEmpty()) {
         ResolvedRoute unknown;
-        unknown.screen = u"ErrorScreen"_s;
-        unknown.screenUrl = u"qrc:/Tavirel/"_s + screenFiles().value(unknown.screen);
+        unknown.screen = kErrorView.screen;
+        unknown.screenUrl = kErrorView.url();
         unknown.error = u"no route named: "_s + name;
         emit pushRequested(unknown);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -35,6 +36,36 @@ public:
     bool operator==(const ResolvedRoute &) const = default;
 };
 
+// What a route shows: a screen type and the QML file below qrc:/Tavirel/ that draws it. A screen
+// that is not built yet keeps its type and has no file; the placeholder screen stands in for it.
+struct RouteView
+{
+    QString screen; // e.g. "LoginScreen"
+    QString file;   // e.g. "screens/auth/LoginScreen.qml"; empty while the screen is not built
+
+    bool isBuilt() const { return !file.isEmpty(); }
+    // The URL the navigator loads: the screen's own file, or the placeholder's.
+    QString url() const;
+    bool operator==(const RouteView &) const = default;
+};
+
+// One row of the route table. A row leads to a view, or redirects, or neither: a guarded location
+// that no route serves (signed in, it ends on the error screen).
+struct RouteRow
+{
+    struct Target
+    {
+        std::optional<RouteView> view;
+        QString redirectTo;
+    };
+
+    QString pattern;            // "/product/:slug"; a ":" segment takes any one segment
+    QString name;               // for locationOf; empty for unnamed rows
+    bool guarded = false;       // the location needs a signed-in user
+    Target target;              // the view, or where a redirect row sends its location
+    QStringList queryArgs = {}; // query parameters handed to the screen
+};
+
 // Maps locations to screens, guarded by one redirect rule, and tells the navigator what to show.
 // Screens navigate by location or by route name; the QML navigator turns the signals into pages.
 class Router : public QObject
@@ -59,6 +90,8 @@ public:
                                           const QVariantMap &query = {});
     // Whether a path is one that needs a signed-in user.
     static bool isGuarded(const QString &path);
+    // Every row, in match order.
+    static const QList<RouteRow> &routeTable();
 
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);

@@ -3,13 +3,54 @@
 #include "services/database_service.h"
 #include "test_util.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 namespace db = database_service;
 
 namespace {
+// A location a pattern matches: a ":" segment takes "x", or the first word it is restricted to.
+QString sampleSlug(const QString &pattern)
+{
+    const qsizetype open = pattern.indexOf(u'(');
+    if (open < 0)
+        return u"x"_s;
+    return pattern.mid(open + 1).section(u'|', 0, 0).section(u')', 0, 0);
+}
+
+QString sampleLocation(const QString &pattern)
+{
+    QStringList segments = pattern.split(u'/');
+    for (QString &segment : segments) {
+        if (segment.startsWith(u':'))
+            segment = sampleSlug(pattern);
+    }
+    return segments.join(u'/');
+}
+
+// Whether a qrc: URL names a file in the application's resources.
+bool inResources(const QString &url)
+{
+    const QUrl parsed(url);
+    return parsed.scheme() == "qrc"_L1 && QFile::exists(u':' + parsed.path());
+}
+
+// One data row per route row (or per row with a view), tagged with its pattern.
+void addRouteRows(bool withViewOnly = false)
+{
+    QTest::addColumn<int>("index");
+    const QList<RouteRow> &table = Router::routeTable();
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (!withViewOnly || table[i].target.view)
+            QTest::addRow("%s", qPrintable(table[i].pattern)) << int(i);
+    }
+}
+
 AppConfig loadedConfig()
 {
     AppConfig config;
@@ -108,6 +149,25 @@ private slots:
             << QVariantMap{{u"testId"_s, u"3"_s}, {u"productId"_s, u"4"_s}, {u"s"_s, u"ا"_s}};
         QTest::newRow("encoded slug") << u"t"_s << 0 << true << u"/product/a%20b"_s << u"/product/a%20b"_s
                                       << u"ProductBuyScreen"_s << QVariantMap{{u"slug"_s, u"a b"_s}};
+        // Slugs are decoded once; what they hold is for whoever uses them to refuse.
+        QTest::newRow("encoded slash and dots in a slug")
+            << u"t"_s << 0 << true << u"/product/a%2F..%2Fb"_s << u"/product/a%2F..%2Fb"_s
+            << u"ProductBuyScreen"_s << QVariantMap{{u"slug"_s, u"a/../b"_s}};
+        QTest::newRow("encoded dot-dot slug")
+            << u"t"_s << 0 << true << u"/product/%2E%2E"_s << u"/product/.."_s << u"ProductBuyScreen"_s
+            << QVariantMap{{u"slug"_s, u".."_s}};
+        QTest::newRow("plain dot-dot slug") << u"t"_s << 0 << true << u"/support/.."_s << u"/support/.."_s
+                                            << u"TicketViewScreen"_s << QVariantMap{{u"slug"_s, u".."_s}};
+        QTest::newRow("encoded slash alone")
+            << u"t"_s << 0 << true << u"/test/details/%2F?type=1"_s << u"/test/details/%2F?type=1"_s
+            << u"TestDetailsScreen"_s << QVariantMap{{u"slug"_s, u"/"_s}, {u"type"_s, u"1"_s}};
+        QTest::newRow("doubly encoded slash is decoded once")
+            << u"t"_s << 0 << true << u"/product/%252F"_s << u"/product/%252F"_s << u"ProductBuyScreen"_s
+            << QVariantMap{{u"slug"_s, u"%2F"_s}};
+        QTest::newRow("dot segments are not collapsed") << u"t"_s << 0 << true << u"/product/a/../b"_s
+                                                        << u"/product/a/../b"_s << u"ErrorScreen"_s << none;
+        QTest::newRow("encoded slug needs sign-in")
+            << QString() << 0 << true << u"/product/a%2F..%2Fb"_s << u"/login"_s << u"LoginScreen"_s << none;
         QTest::newRow("unknown home word")
             << u"t"_s << 0 << true << u"/books"_s << u"/books"_s << u"ErrorScreen"_s << none;
         QTest::newRow("guarded without a route")
@@ -166,6 +226,136 @@ private slots:
         QFETCH(QVariantMap, params);
         QFETCH(QVariantMap, query);
         QTEST(Router::locationOf(name, params, query), "location");
+    }
+
+    // Which locations need a signed-in user, pinned apart from the table that declares it.
+    void guardedLocations_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("guarded");
+        const QStringList guarded{u"/"_s,
+                                  u"/dashboard"_s,
+                                  u"/booklets"_s,
+                                  u"/shop"_s,
+                                  u"/summaries"_s,
+                                  u"/profile"_s,
+                                  u"/settings/profile"_s,
+                                  u"/search"_s,
+                                  u"/product/a"_s,
+                                  u"/shop/cart"_s,
+                                  u"/content/5"_s,
+                                  u"/test/5"_s,
+                                  u"/support"_s,
+                                  u"/support/5"_s,
+                                  u"/support-create"_s,
+                                  u"/settings/display"_s,
+                                  u"/bookmarks"_s,
+                                  u"/bookmarks/test"_s,
+                                  u"/profile/analysis"_s,
+                                  u"/test/details/5"_s,
+                                  u"/settings/planning"_s,
+                                  u"/settings/plan"_s,
+                                  u"/online-tests"_s,
+                                  u"/online/test/5"_s,
+                                  u"/leaderboard"_s};
+        // Open screens, old addresses (their targets are guarded in turn) and near misses.
+        const QStringList open{
+            u"/login"_s,    u"/register"_s,   u"/recovery"_s,       u"/splash"_s,
+            u"/intro"_s,    u"/page/terms"_s, u"/content/show/5"_s, u"/settings/algorithm"_s,
+            u"/obsolete"_s, u"/summary"_s,    u"/products"_s,       u"/product"_s,
+            u"/cart"_s,     u"/ticket"_s,     u"/tickets"_s,        u"/addTicket"_s,
+            u"/help"_s,     u"/dashboardx"_s, u"/product/a/b"_s,    u"/online/test"_s,
+            u"/settings"_s, u"/books"_s};
+        for (const QString &path : guarded)
+            QTest::addRow("guarded %s", qPrintable(path)) << path << true;
+        for (const QString &path : open)
+            QTest::addRow("open %s", qPrintable(path)) << path << false;
+    }
+    void guardedLocations()
+    {
+        QFETCH(QString, path);
+        QTEST(Router::isGuarded(path), "guarded");
+    }
+
+    // A row shows a view, redirects, or (guarded) leads nowhere; never two of these.
+    void rowIsWellFormed_data() { addRouteRows(); }
+    void rowIsWellFormed()
+    {
+        QFETCH(int, index);
+        const RouteRow &row = Router::routeTable().at(index);
+        const bool hasView = row.target.view.has_value();
+        const bool redirects = !row.target.redirectTo.isEmpty();
+        QVERIFY(!(hasView && redirects));
+        if (!hasView) {
+            QVERIFY(row.queryArgs.isEmpty());
+            if (!redirects) {
+                QVERIFY(row.guarded);
+                QVERIFY(row.name.isEmpty());
+            }
+        }
+        if (!row.name.isEmpty()) {
+            const QList<RouteRow> &table = Router::routeTable();
+            QCOMPARE(std::count_if(table.begin(), table.end(),
+                                   [&](const RouteRow &other) { return other.name == row.name; }),
+                     1);
+        }
+    }
+
+    // Every screen a row names is built, with its file in the resources, or deliberately shown by
+    // the placeholder, in which case no file of that screen exists yet.
+    void rowViewExists_data() { addRouteRows(true); }
+    void rowViewExists()
+    {
+        QFETCH(int, index);
+        const RouteView &view = *Router::routeTable().at(index).target.view;
+        QVERIFY(!view.screen.isEmpty());
+        QVERIFY2(inResources(view.url()), qPrintable(view.url()));
+        if (view.isBuilt()) {
+            QCOMPARE(view.url(), u"qrc:/Tavirel/"_s + view.file);
+            QCOMPARE(QFileInfo(view.file).fileName(), view.screen + u".qml"_s);
+        } else {
+            QStringList built;
+            for (QDirIterator it(u":/Tavirel"_s, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                built << it.nextFileInfo().fileName();
+            QVERIFY(built.contains(u"PlaceholderScreen.qml"_s));
+            QVERIFY2(!built.contains(view.screen + u".qml"_s),
+                     qPrintable(view.screen + u" is built but its route still shows the placeholder"_s));
+        }
+    }
+    void errorScreenExists()
+    {
+        const ResolvedRoute route = Router::resolve(u"/nowhere"_s);
+        QCOMPARE(route.screen, u"ErrorScreen"_s);
+        QVERIFY2(inResources(route.screenUrl), qPrintable(route.screenUrl));
+    }
+
+    // Each screen is reached by its own location, so no earlier row shadows it, and by its name;
+    // a guarded one sends a signed-out user to sign in. A redirect ends on some screen.
+    void rowIsReachable_data() { addRouteRows(); }
+    void rowIsReachable()
+    {
+        QFETCH(int, index);
+        const RouteRow &row = Router::routeTable().at(index);
+        const QString location = sampleLocation(row.pattern);
+        if (row.target.view) {
+            db::setUserToken(row.guarded ? u"t"_s : QString());
+            const ResolvedRoute route = Router::resolve(location);
+            QCOMPARE(route.location, location);
+            QCOMPARE(route.name, row.name);
+            QCOMPARE(route.screen, row.target.view->screen);
+            QCOMPARE(route.screenUrl, row.target.view->url());
+            if (!row.name.isEmpty())
+                QCOMPARE(Router::locationOf(row.name, {{u"slug"_s, sampleSlug(row.pattern)}}), location);
+        } else if (!row.target.redirectTo.isEmpty()) {
+            db::setUserToken(u"t"_s);
+            const ResolvedRoute route = Router::resolve(location);
+            QCOMPARE_NE(route.screen, u"ErrorScreen"_s);
+            QCOMPARE_NE(route.path, location);
+        }
+        if (row.guarded) {
+            db::setUserToken(QString());
+            QCOMPARE(Router::resolve(location).screen, u"LoginScreen"_s);
+        }
     }
 
     void navigationIntents()
