@@ -1,11 +1,6 @@
 #include "app/app_setup.h"
 #include "services/api_client.h"
-#include "services/database_service.h"
-#include "services/task_wait.h"
-#include "ui/images.h"
-#include "ui/status_bar.h"
 
-#include <QColor>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -54,21 +49,14 @@ int main(int argc, char *argv[])
         ApiClient::instance().setBaseUrl(url);
     }
 
+    QQmlApplicationEngine engine;
     try {
-        waitForTask(initApp());
+        if (!startApp(app, engine))
+            return 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "tavirel: cannot start: %s\n", error.what());
         return 1;
     }
-
-    // Only a request: desktops without a status bar ignore it.
-    app_widgets::changeStatusColor(
-        QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
-    setupAppearance(app);
-    QQmlApplicationEngine engine;
-    image::installImageCache(engine); // network images through the disk cache
-    if (!loadRootView(engine))
-        return 1;
     if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))
         reportFirstFrame(engine);
     return app.exec();

@@ -2,7 +2,11 @@
 
 #include "services/api_client.h"
 #include "services/database_service.h"
+#include "services/task_wait.h"
+#include "ui/images.h"
+#include "ui/status_bar.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -50,4 +54,15 @@ bool loadRootView(QQmlApplicationEngine &engine)
     engine.addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
     engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
     return !engine.rootObjects().isEmpty();
+}
+
+bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
+{
+    waitForTask(initApp());
+    // Only a request: desktops without a status bar ignore it.
+    app_widgets::changeStatusColor(
+        QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
+    setupAppearance(app);
+    image::installImageCache(engine); // network images through the disk cache
+    return loadRootView(engine);
 }

@@ -14,3 +14,8 @@ void setupAppearance(QGuiApplication &app);
 
 // Loads the root window into the engine; false when it could not be created.
 bool loadRootView(QQmlApplicationEngine &engine);
+
+// Everything the application does between reading its command line and running its event loop:
+// initApp(), the status bar colour, the appearance, the network image cache and the root window.
+// Throws when the store cannot be opened; false when the root window could not be created.
+bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine);

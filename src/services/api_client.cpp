@@ -3,6 +3,7 @@
 #include "services/api_interceptor.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
+#include "services/detached_task.h"
 #include "services/json_read.h"
 #include "services/platform.h"
 #include "services/version.h"
@@ -26,6 +27,11 @@ void ApiRequest::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
+HttpError::HttpError(QString cause, std::optional<ApiResponse> answer, QString token)
+    : cause(std::move(cause)), answer(std::move(answer)), token(std::move(token)),
+      m_what(this->cause.toUtf8())
+{}
+
 ApiClient &ApiClient::instance()
 {
     static ApiClient client;
@@ -35,6 +41,14 @@ ApiClient &ApiClient::instance()
 ApiClient::ApiClient() : m_baseUrl(QUrl(QStringLiteral(TAVIREL_API_BASE_URL))) {}
 
 ApiClient::~ApiClient() = default; // the network manager is a child of the application
+
+void ApiClient::setBaseUrl(const QUrl &url)
+{
+    m_baseUrl = url;
+    // Relative paths resolve below the base only when it ends with a slash.
+    if (!m_baseUrl.path().endsWith(u'/'))
+        m_baseUrl.setPath(m_baseUrl.path() + u'/');
+}
 
 void ApiClient::addInterceptor(std::unique_ptr<ApiInterceptor> interceptor)
 {
@@ -58,7 +72,7 @@ QNetworkAccessManager &ApiClient::network()
 QUrl ApiClient::urlFor(const QString &path, const QueryParameters &query) const
 {
     QUrl relative;
-    relative.setPath(path);
+    relative.setPath(path, QUrl::TolerantMode);
     QUrl url = m_baseUrl.resolved(relative);
     if (!query.isEmpty()) {
         QByteArray encoded;
@@ -80,8 +94,13 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         interceptor->onRequest(request);
 
     QNetworkRequest networkRequest(urlFor(request.path, request.query));
-    for (const auto &[name, value] : request.headers)
+    networkRequest.setTransferTimeout(m_timeoutMs);
+    QString token;
+    for (const auto &[name, value] : request.headers) {
         networkRequest.setRawHeader(name, value);
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && value.startsWith("Bearer "))
+            token = QString::fromUtf8(value.sliced(7));
+    }
     const QByteArray payload =
         request.body ? QJsonDocument(*request.body).toJson(QJsonDocument::Compact) : QByteArray();
 
@@ -100,7 +119,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        HttpError error{reply->errorString(), std::nullopt};
+        HttpError error(reply->errorString(), std::nullopt, token);
         for (const auto &interceptor : m_interceptors)
             interceptor->onError(request, error);
         throw error;
@@ -124,7 +143,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     response.data = response.data.isUndefined() ? QJsonValue(QJsonValue::Null) : response.data;
 
     if (response.statusCode < 200 || response.statusCode > 299) {
-        HttpError error{reply->errorString(), response};
+        HttpError error(reply->errorString(), response, token);
         for (const auto &interceptor : m_interceptors)
             interceptor->onError(request, error);
         throw error;
@@ -164,12 +183,14 @@ QCoro::Task<ApiResponse> request(QByteArray method, QString path, QueryParameter
     ApiRequest apiRequest{std::move(method), std::move(path), std::move(query), _getHeader(userToken),
                           std::move(body)};
     std::optional<ApiResponse> answer;
+    QString sentToken;
     try {
         answer = co_await ApiClient::instance().send(std::move(apiRequest));
     } catch (const HttpError &error) {
         answer = error.answer;
+        sentToken = error.token;
     }
-    co_return _returnResponse(answer);
+    co_return _returnResponse(answer, sentToken);
 }
 
 QJsonObject answerObject(const ApiResponse &answer)
@@ -200,7 +221,7 @@ QCoro::Task<ApiResponse> apiDelete(QString path, std::optional<QJsonObject> body
     return request("DELETE", std::move(path), {}, std::move(body), std::nullopt);
 }
 
-ApiResponse _returnResponse(const std::optional<ApiResponse> &answer)
+ApiResponse _returnResponse(const std::optional<ApiResponse> &answer, const QString &sentToken)
 {
     if (!answer) {
         throw FetchDataException(
@@ -214,14 +235,17 @@ ApiResponse _returnResponse(const std::optional<ApiResponse> &answer)
         throw BadRequestException(answerObject(*answer), errorsOrder());
     case 401:
     case 403: {
-        // Signs the user out locally; the error does not wait for it.
-        [[maybe_unused]] auto removal = database_service::removeUserData();
+        // Signs the user out locally; the error does not wait for it. A request without a token,
+        // or with one that is no longer the stored one, says nothing about the current sign-in.
+        if (!sentToken.isEmpty() && sentToken == database_service::getUserToken())
+            startDetached(database_service::removeUserData(), "sign-out after a refused token");
         throw UnauthorisedException(answerObject(*answer), errorsOrder());
     }
     case 422:
         throw UnProcessableEntityException(answerObject(*answer), errorsOrder());
     default:
         throw FetchDataException(
-            u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s);
+            u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s,
+            answer->statusCode);
     }
 }

@@ -38,12 +38,22 @@ struct ApiRequest
     void setHeader(const QByteArray &name, const QByteArray &value);
 };
 
-// What the HTTP layer throws for every status outside 200–299 and for transport failures;
-// `answer` is empty when nothing came back.
-struct HttpError
+// What the HTTP layer throws for every status outside 200–299 and for transport failures (time-outs
+// included); `answer` is empty when nothing came back. `token` is the bearer token the request
+// carried, empty when it carried none.
+class HttpError : public std::exception
 {
+public:
+    HttpError(QString cause, std::optional<ApiResponse> answer, QString token = {});
+
     QString cause;
     std::optional<ApiResponse> answer;
+    QString token;
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
 };
 
 // The one HTTP client of the process, bound to the API base URL.
@@ -52,8 +62,13 @@ class ApiClient
 public:
     static ApiClient &instance();
 
-    void setBaseUrl(const QUrl &url) { m_baseUrl = url; }
+    // The base is always read as a folder: "…/api" and "…/api/" are the same base.
+    void setBaseUrl(const QUrl &url);
     const QUrl &baseUrl() const { return m_baseUrl; }
+    // A request that gets no answer within this time fails as if the service were unreachable.
+    static constexpr int kDefaultTimeoutMs = 30'000;
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    int timeout() const { return m_timeoutMs; }
     void addInterceptor(std::unique_ptr<ApiInterceptor> interceptor);
     void clearInterceptors();
 
@@ -61,13 +76,15 @@ public:
     QCoro::Task<ApiResponse> send(ApiRequest request);
     QNetworkAccessManager &network();
 
-    // The address of a path relative to the base URL (the path is never read as a query).
+    // The address of a path relative to the base URL. The path is taken as already encoded (build
+    // its variable parts with api_path); it is never read as a query.
     QUrl urlFor(const QString &path, const QueryParameters &query = {}) const;
 
 private:
     ApiClient();
     ~ApiClient();
     QUrl m_baseUrl;
+    int m_timeoutMs = kDefaultTimeoutMs;
     std::vector<std::unique_ptr<ApiInterceptor>> m_interceptors;
     QNetworkAccessManager *m_network = nullptr;
 };
@@ -84,5 +101,7 @@ QCoro::Task<ApiResponse> apiPost(QString path, std::optional<QJsonObject> body =
 QCoro::Task<ApiResponse> apiPut(QString path, QJsonObject body);
 QCoro::Task<ApiResponse> apiDelete(QString path, std::optional<QJsonObject> body = std::nullopt);
 
-// Returns a 200 answer; turns everything else (or no answer at all) into a service error.
-ApiResponse _returnResponse(const std::optional<ApiResponse> &answer);
+// Returns a 200 answer; turns everything else (or no answer at all) into a service error. A 401 or
+// 403 signs the user out locally, but only when the request carried the token that is still stored
+// (`sentToken`): the late refusal of a token given up since must not end a newer sign-in.
+ApiResponse _returnResponse(const std::optional<ApiResponse> &answer, const QString &sentToken = {});

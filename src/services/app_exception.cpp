@@ -20,8 +20,8 @@ const char *AppException::what() const noexcept
     return m_what.constData();
 }
 
-FetchDataException::FetchDataException(std::optional<QString> message)
-    : AppException(std::move(message), u"Error During Communication: "_s)
+FetchDataException::FetchDataException(std::optional<QString> message, int statusCode)
+    : AppException(std::move(message), u"Error During Communication: "_s), m_statusCode(statusCode)
 {}
 
 namespace {
@@ -72,6 +72,10 @@ UnauthorisedException::UnauthorisedException(QJsonObject data, const QStringList
 
 UnProcessableEntityException::UnProcessableEntityException(QJsonObject data, const QStringList &errorsOrder)
     : ResponseException(std::move(data), u"Invalid Request: "_s, errorsOrder)
+{}
+
+InvalidPathException::InvalidPathException(QString message)
+    : AppException(std::move(message), u"Invalid Request: "_s)
 {}
 
 TypeError::TypeError(const QString &message) : std::runtime_error(message.toStdString()) {}

@@ -23,11 +23,18 @@ private:
     mutable QByteArray m_what;
 };
 
-// The service could not be reached, or answered with a status we do not handle.
+// The service could not be reached, or answered with a status we do not handle. statusCode() is
+// that status, 0 when no answer came (no connection, a dropped one, a time-out).
 class FetchDataException : public AppException
 {
 public:
-    explicit FetchDataException(std::optional<QString> message);
+    explicit FetchDataException(std::optional<QString> message, int statusCode = 0);
+    int statusCode() const { return m_statusCode; }
+    // Nothing came back, or the service failed (5xx): worth trying again, and not a refusal.
+    bool isCommunicationFailure() const { return m_statusCode == 0 || m_statusCode >= 500; }
+
+private:
+    int m_statusCode;
 };
 
 // A failure that carries the service's JSON answer; its text comes from that answer.
@@ -62,6 +69,13 @@ class UnProcessableEntityException : public ResponseException
 {
 public:
     explicit UnProcessableEntityException(QJsonObject data, const QStringList &errorsOrder = {});
+};
+
+// A request refused before it was sent: a slug or id that cannot be one segment of its path.
+class InvalidPathException : public AppException
+{
+public:
+    explicit InvalidPathException(QString message);
 };
 
 // A value that does not have the expected type (JSON answers, stored records).

@@ -159,7 +159,7 @@ Box::~Box()
     close();
 }
 
-void Box::open()
+void Box::open(int version, const Migration &migrate)
 {
     if (!QFile::exists(m_path)) {
         // Create the file owner-only before SQLite opens it; its journals inherit the mode.
@@ -181,6 +181,9 @@ void Box::open()
         if (!query.exec(statement))
             throwSql(m_path, query.lastError());
     }
+    if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
+        throwSql(m_path, query.lastError());
+    const int recorded = query.value(0).toInt();
     if (!query.exec(u"SELECT key, value FROM entries"_s))
         throwSql(m_path, query.lastError());
     QHash<QString, QVariant> values;
@@ -189,6 +192,38 @@ void Box::open()
     if (query.lastError().isValid())
         throwSql(m_path, query.lastError());
     m_values = std::move(values);
+
+    // 0: a new file, or one written before versions were recorded.
+    const int stored = recorded != 0 ? recorded : m_values.isEmpty() ? version : 1;
+    m_version = stored;
+    if (stored > version) {
+        qCWarning(lcTavirel) << "store: box" << m_name << "has version" << stored << "newer than" << version;
+        return;
+    }
+    if (stored < version && migrate) {
+        db.transaction();
+        try {
+            migrate(*this, stored);
+            recordVersion(version);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit())
+            throwSql(u"migrate "_s + m_path, db.lastError());
+        return;
+    }
+    if (recorded != version)
+        recordVersion(version);
+}
+
+void Box::recordVersion(int version)
+{
+    // A pragma takes no bound values; the version is our own integer.
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(u"PRAGMA user_version = %1"_s.arg(version)))
+        throwSql(m_path, query.lastError());
+    m_version = version;
 }
 
 void Box::close()
@@ -277,7 +312,7 @@ const TypeAdapter *LocalStore::adapterFor(QMetaType type) const
     return nullptr;
 }
 
-Box *LocalStore::openBox(const QString &name)
+Box *LocalStore::openBox(const QString &name, int version, const Migration &migrate)
 {
     if (auto it = m_boxes.find(name); it != m_boxes.end())
         return it->second.get();
@@ -286,7 +321,7 @@ Box *LocalStore::openBox(const QString &name)
     const QString path = m_directory + u'/' + name + u".sqlite"_s;
     std::unique_ptr<Box> box(new Box(name, path));
     try {
-        box->open();
+        box->open(version, migrate);
     } catch (const std::exception &error) {
         // An unreadable file must not keep the application from starting: keep it for
         // inspection under another name and start this box afresh.
@@ -300,7 +335,7 @@ Box *LocalStore::openBox(const QString &name)
         qCCritical(lcTavirel).noquote() << "store: box" << name << "could not be read (" << error.what()
                                         << "); moved it to" << aside << "and started it empty";
         box.reset(new Box(name, path));
-        box->open();
+        box->open(version, migrate);
     }
     return m_boxes.emplace(name, std::move(box)).first->second.get();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -91,12 +92,15 @@ protected:
     virtual T readRecord(const QHash<int, QVariant> &fields) const = 0;
 };
 
+// A box records the version of the layout of its values, so that a later build can reshape what an
+// earlier one stored. A file from before versions were recorded counts as version 1.
 class Box
 {
 public:
     ~Box();
     const QString &name() const { return m_name; }
     const QString &filePath() const { return m_path; }
+    int version() const { return m_version; }
 
     bool contains(const QString &key) const { return m_values.contains(key); }
     QVariant get(const QString &key, const QVariant &defaultValue = {}) const;
@@ -107,14 +111,18 @@ public:
 
 private:
     friend class LocalStore;
+    using Migration = std::function<void(Box &box, int fromVersion)>;
+
     Box(QString name, QString path);
-    void open();
+    void open(int version, const Migration &migrate);
     void close();
+    void recordVersion(int version);
 
     QString m_name;
     QString m_path;
     QString m_connection;
     QHash<QString, QVariant> m_values;
+    int m_version = 0;
 };
 
 class LocalStore
@@ -130,10 +138,13 @@ public:
     const TypeAdapter *adapterForTypeId(int typeId) const;
     const TypeAdapter *adapterFor(QMetaType type) const;
 
-    // Opens (or returns the already open) box of that name. A box file that cannot be read is
-    // moved aside under a timestamped name and the box starts empty. Throws if even a fresh
-    // file cannot be opened.
-    Box *openBox(const QString &name);
+    // Opens (or returns the already open) box of that name, whose values have the layout
+    // `version`. A file of an older version is handed to `migrate` with its values loaded, in one
+    // transaction, and then records the new version; a file of a newer version is opened as it is.
+    // A box file that cannot be read (or migrated) is moved aside under a timestamped name and the
+    // box starts empty. Throws if even a fresh file cannot be opened.
+    using Migration = Box::Migration;
+    Box *openBox(const QString &name, int version = 1, const Migration &migrate = {});
     // Closes every box and forgets the adapters (tests start from a clean slate with it).
     void reset();
 

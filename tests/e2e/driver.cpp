@@ -2,8 +2,10 @@
 
 #include "app/app_setup.h"
 #include "modules/account/user_bloc.h"
+#include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "services/api_client.h"
+#include "services/database_service.h"
 #include "services/task_wait.h"
 
 #include <QDir>
@@ -80,10 +82,26 @@ AppDriver::AppDriver(const QUrl &apiBase)
     qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
     qputenv("XDG_CACHE_HOME", (m_home.path() + u"/cache"_s).toUtf8());
     ApiClient::instance().setBaseUrl(apiBase);
-    waitForTask(initApp());
-    setupAppearance(*qGuiApp);
+    start();
+}
+
+void AppDriver::restart()
+{
+    delete m_engine;
+    m_engine = nullptr;
+    m_window = nullptr;
+    // What a new process would not have: the open store, the loaded configuration.
+    database_service::closeDatabase();
+    app_config::setApp(AppConfig::initial());
+    start();
+    // A new process starts its account controller afresh.
+    UserBloc::instance().started();
+}
+
+void AppDriver::start()
+{
     m_engine = new QQmlApplicationEngine;
-    if (loadRootView(*m_engine))
+    if (startApp(*qGuiApp, *m_engine))
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     if (m_window) {
         m_window->resize(1400, 900);

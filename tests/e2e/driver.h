@@ -36,6 +36,10 @@ public:
     explicit AppDriver(const QUrl &apiBase);
     ~AppDriver();
 
+    // Closes the window and starts the application again on the same data folder, as a second
+    // start would: the store is read back from its files and the configuration is loaded anew.
+    void restart();
+
     QQuickWindow *window() const { return m_window; }
     QQmlApplicationEngine *engine() const { return m_engine; }
     QQuickItem *currentScreen() const;
@@ -75,6 +79,8 @@ public:
     bool signIn(const QString &number, const QString &password);
 
 private:
+    void start();
+
     QTemporaryDir m_home;
     QQmlApplicationEngine *m_engine = nullptr;
     QQuickWindow *m_window = nullptr;

@@ -33,6 +33,20 @@ private slots:
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
     }
 
+    void secondStartGoesStraightToSignIn()
+    {
+        // Signed out, the intro already seen: a second start opens sign-in without the intro.
+        QVERIFY(database_service::getAppOpenCount() > 0);
+        m_app->restart();
+        QCOMPARE(m_app->currentScreenName(), u"SplashScreen"_s);
+        QStringList shown;
+        QObject::connect(&Router::instance(), &Router::goRequested, m_app->window(),
+                         [&shown](const ResolvedRoute &route) { shown << route.screen; });
+        QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
+        QCOMPARE(shown, QStringList{u"LoginScreen"_s});
+        QCOMPARE(database_service::getAppOpenCount(), 1);
+    }
+
     void splashInEveryLook()
     {
         // Each visit plays the opening again; it leads on to sign-in (the intro was seen).

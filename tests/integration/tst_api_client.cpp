@@ -1,12 +1,16 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
 #include "services/api_client.h"
+#include "services/api_path.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
+#include "services/detached_task.h"
 #include "test_util.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -127,6 +131,141 @@ private slots:
         QTRY_COMPARE(db::getUserToken(), QString());
         QCOMPARE(db::getLocaleUser(), User::initial());
         QCOMPARE(db::getAppOpenCount(), 0);
+    }
+
+    void refusalSignsOutOnlyTheTokenItCarried_data()
+    {
+        QTest::addColumn<QString>("storedWhenSent");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("storedWhenRefused");
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("the stored token") << u"t1"_s << QString() << u"t1"_s << true;
+        // An old token's late refusal (the sign-out request) after a new sign-in finished.
+        QTest::newRow("an old token, a new sign-in meanwhile") << QString() << u"old"_s << u"new"_s << false;
+        // Nothing was carried: the refusal says nothing about the stored sign-in, and the other
+        // things the store keeps (the intro was seen) stay.
+        QTest::newRow("no token") << QString() << QString() << QString() << false;
+    }
+    void refusalSignsOutOnlyTheTokenItCarried()
+    {
+        QFETCH(QString, storedWhenSent);
+        QFETCH(QString, given);
+        QFETCH(QString, storedWhenRefused);
+        QFETCH(bool, signsOut);
+        db::setUserToken(storedWhenSent);
+        db::addAppOpenCount();
+        FakeReply refusal = FakeReply::json(QJsonObject{{"message"_L1, u"Unauthenticated."_s}}, 401);
+        refusal.delayMs = 100;
+        m_server->on("GET", u"auth/logout"_s, refusal);
+
+        auto request = apiGet(u"auth/logout"_s, {}, given.isEmpty() ? std::nullopt : std::optional(given));
+        QVERIFY(m_server->waitForRequests(1));
+        db::setUserToken(storedWhenRefused);
+        QCOMPARE(outcome(std::move(request)).first, Kind::Unauthorised);
+        QTest::qWait(50); // the sign-out, when there is one, runs on its own
+        QCOMPARE(db::getUserToken(), signsOut ? QString() : storedWhenRefused);
+        QCOMPARE(db::getAppOpenCount(), signsOut ? 0 : 1);
+    }
+
+    void requestWithoutAnswerTimesOut()
+    {
+        FakeReply silence;
+        silence.hang = true;
+        m_server->on("GET", u"config"_s, silence);
+        ApiClient::instance().setTimeout(300);
+        const auto [kind, text] = outcome(apiGet(u"config"_s));
+        ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        QCOMPARE(kind, Kind::FetchData);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    void baseUrlWithOrWithoutSlash_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("with") << u"/api/"_s;
+        QTest::newRow("without") << u"/api"_s;
+    }
+    void baseUrlWithOrWithoutSlash()
+    {
+        QFETCH(QString, suffix);
+        ApiClient::instance().setBaseUrl(QUrl(u"http://127.0.0.1:%1"_s.arg(m_server->port()) + suffix));
+        QCOMPARE(ApiClient::instance().baseUrl(), m_server->baseUrl());
+        m_server->on("GET", u"auth/user"_s, QJsonObject{});
+        await(apiGet(u"auth/user"_s));
+        QCOMPARE(m_server->last().rawPath, u"/api/auth/user"_s);
+    }
+
+    void slugsBecomeOneSegment_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QString>("sentPath"); // empty: refused before any request
+        QTest::newRow("plain") << u"civil-law"_s << u"/api/products/civil-law"_s;
+        QTest::newRow("persian") << u"حقوق"_s << u"/api/products/%D8%AD%D9%82%D9%88%D9%82"_s;
+        QTest::newRow("space") << u"a b"_s << u"/api/products/a%20b"_s;
+        QTest::newRow("query and fragment") << u"a?x=1#y"_s << u"/api/products/a%3Fx%3D1%23y"_s;
+        QTest::newRow("encoded slash stays text") << u"a%2F..%2Fb"_s << u"/api/products/a%252F..%252Fb"_s;
+        QTest::newRow("encoded dots stay text") << u"%2E%2E"_s << u"/api/products/%252E%252E"_s;
+        QTest::newRow("backslash") << u"..\\x"_s << u"/api/products/..%5Cx"_s;
+        QTest::newRow("three dots") << u"..."_s << u"/api/products/..."_s;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("dot") << u"."_s << QString();
+        QTest::newRow("dot dot") << u".."_s << QString();
+        QTest::newRow("slash") << u"a/b"_s << QString();
+        QTest::newRow("climbing") << u"../auth/logout"_s << QString();
+        QTest::newRow("leading slash") << u"/auth"_s << QString();
+    }
+    void slugsBecomeOneSegment()
+    {
+        QFETCH(QString, slug);
+        QFETCH(QString, sentPath);
+        FakeReply any = FakeReply::json(QJsonObject{}); // whatever path arrives is answered
+        if (sentPath.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(InvalidPathException, api_path::segment(slug));
+            return;
+        }
+        m_server->on("GET", u"products/"_s + slug, any);
+        await(apiGet(u"products/"_s + api_path::segment(slug)));
+        QCOMPARE(m_server->last().rawPath, sentPath);
+        QCOMPARE(m_server->last().path, u"products/"_s + slug);
+    }
+
+    void idsArePositiveIntegers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("segment"); // empty: refused
+        QTest::newRow("id") << u"42"_s << u"42"_s;
+        QTest::newRow("largest") << u"9223372036854775807"_s << u"9223372036854775807"_s;
+        QTest::newRow("zero") << u"0"_s << QString();
+        QTest::newRow("negative") << u"-3"_s << QString();
+        QTest::newRow("signed") << u"+3"_s << QString();
+        QTest::newRow("spaces") << u" 3"_s << QString();
+        QTest::newRow("persian digits") << u"۴۲"_s << QString();
+        QTest::newRow("exponent") << u"1e3"_s << QString();
+        QTest::newRow("too large") << u"9223372036854775808"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void idsArePositiveIntegers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, segment);
+        if (segment.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(InvalidPathException, api_path::idSegment(text));
+        else
+            QCOMPARE(api_path::idSegment(text), segment);
+        QCOMPARE(api_path::segment(qint64(7)), u"7"_s);
+        QVERIFY_THROWS_EXCEPTION(InvalidPathException, api_path::segment(qint64(0)));
+    }
+
+    void detachedRequestRunsToItsEndAndReportsItsFailure()
+    {
+        QLoggingCategory::setFilterRules(u"tavirel.warning=true"_s);
+        m_server->on("GET", u"config"_s, QJsonObject{}, 500);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^probe failed: Error During Communication"_s));
+        startDetached(apiGet(u"config"_s), "probe"); // nobody keeps or awaits it
+        QVERIFY(m_server->waitForRequests(1));
+        QTest::qWait(50);
+        QLoggingCategory::setFilterRules(QString());
     }
 
     void unreachableHost()

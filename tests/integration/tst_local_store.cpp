@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +251,71 @@ private slots:
         QFile kept(dataDir() + u'/' + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
+    }
+
+    // A box records the layout version of its values; a newer build migrates an older file once.
+    void boxesMigrateOnceToTheirVersion()
+    {
+        QList<int> migratedFrom;
+        const LocalStore::Migration tenfold = [&](Box &box, int from) {
+            migratedFrom << from;
+            box.put(u"a"_s, box.get(u"a"_s).toLongLong() * 10);
+        };
+        auto openNotes = [&](int version) {
+            reopen();
+            return LocalStore::instance().openBox(u"notes"_s, version, tenfold);
+        };
+
+        Box *notes = openNotes(2); // a new file starts at the version asked for
+        QCOMPARE(notes->version(), 2);
+        notes->put(u"a"_s, 1);
+        QVERIFY(migratedFrom.isEmpty());
+
+        notes = openNotes(3);
+        QCOMPARE(migratedFrom, QList<int>{2});
+        QCOMPARE(notes->version(), 3);
+        QCOMPARE(notes->get(u"a"_s).toLongLong(), 10);
+
+        notes = openNotes(3); // already migrated, and the migration's writes were kept
+        notes = openNotes(1); // an older build leaves a newer file as it is
+        QCOMPARE(migratedFrom, QList<int>{2});
+        QCOMPARE(notes->version(), 3);
+        QCOMPARE(notes->get(u"a"_s).toLongLong(), 10);
+    }
+
+    void unversionedAndUnmigratableBoxes()
+    {
+        // The main box was written before versions were recorded: it counts as version 1.
+        db::setUserToken(u"t"_s);
+        db::closeDatabase();
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw"_s);
+            raw.setDatabaseName(dataDir() + u"/bApp10.sqlite"_s);
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec(u"PRAGMA user_version = 0"_s));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"raw"_s);
+        open();
+        QList<int> migratedFrom;
+        LocalStore::instance().reset();
+        LocalStore::instance().init(dataDir());
+        Box *box =
+            LocalStore::instance().openBox(u"bApp10"_s, 2, [&](Box &, int from) { migratedFrom << from; });
+        QCOMPARE(migratedFrom, QList<int>{1});
+        QCOMPARE(box->get(db::kTokenKey).toString(), u"t"_s);
+
+        // A migration that fails leaves nothing half done: the file is kept aside, the box
+        // starts empty at the new version.
+        LocalStore::instance().reset();
+        LocalStore::instance().init(dataDir());
+        box = LocalStore::instance().openBox(u"bApp10"_s, 3, [](Box &box, int) {
+            box.put(db::kTokenKey, u"half"_s);
+            throw TypeError(u"cannot migrate"_s);
+        });
+        QVERIFY(box->keys().isEmpty());
+        QCOMPARE(box->version(), 3);
+        QCOMPARE(QDir(dataDir()).entryList({u"bApp10.sqlite.unreadable-*"_s}).size(), 1);
     }
 
     void uncreatableDirectoryStopsStartUp()

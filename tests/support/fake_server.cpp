@@ -81,6 +81,7 @@ void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder 
     if (path.startsWith("/api/"_L1))
         path = path.mid(5);
     recorded.path = path;
+    recorded.rawPath = request.url().path(QUrl::FullyEncoded);
     for (const auto &[key, value] : QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded))
         recorded.query.append({key, value});
     recorded.headers = request.headers();
@@ -98,6 +99,10 @@ void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder 
     }
 
     auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
+    if (reply.hang) {
+        m_hanging.push_back(shared);
+        return;
+    }
     QPointer<QTcpSocket> socket = shared->socket();
     auto answer = [shared, socket, reply] {
         if (!socket)

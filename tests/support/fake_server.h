@@ -8,6 +8,8 @@
 
 #include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 // A scripted HTTP server on 127.0.0.1 for tests. Each route (method and path below /api/) has a
 // queue of replies; the last one repeats. Every request is recorded as it arrived.
@@ -18,6 +20,7 @@ struct FakeReply
     int delayMs = 0;
     bool noBody = false;         // status line and headers only
     bool dropConnection = false; // close the socket without answering
+    bool hang = false;           // keep the connection open and never answer
 
     static FakeReply json(const QJsonValue &value, int status = 200);
 };
@@ -25,7 +28,8 @@ struct FakeReply
 struct RecordedRequest
 {
     QByteArray method;
-    QString path; // below /api/, e.g. "auth/login"
+    QString path;    // below /api/, e.g. "auth/login"
+    QString rawPath; // the whole path as it came over the wire, percent-encoding kept
     QList<std::pair<QString, QString>> query;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -66,4 +70,5 @@ private:
     quint16 m_port = 0;
     std::map<std::pair<QByteArray, QString>, std::deque<FakeReply>> m_routes;
     QList<RecordedRequest> m_requests;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_hanging;
 };

@@ -8,13 +8,12 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   mapfile -t files < <(find src service tests bench -name '*.cpp' -o -name '*.h')
 fi
-bad=()
-for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -gt 0 ]; then
-  printf 'not formatted (run ./dev format): %s\n' "${bad[@]}"
+existing=()
+for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+# One clang-format for all files; it names each place that differs.
+bad=$(clang-format --dry-run "${existing[@]}" 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+if [ -n "$bad" ]; then
+  printf 'not formatted (run ./dev format): %s\n' $bad
   exit 1
 fi
-echo "${#files[@]} files formatted"
+echo "${#existing[@]} files formatted"

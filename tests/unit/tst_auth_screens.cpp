@@ -43,6 +43,11 @@ const QString kEnterCode = u"لطفا کد یکبار مصرف را وارد ن�
 const QString kWrongCodeLength = u"کد وارد شده اشتباه می باشد"_s;
 const QString kUnknownNumber = u"شماره موبایل وارد شده وجود ندارد"_s;
 const QString kWrongCode = u"کد یکبار مصرف اشتباه می باشد"_s;
+// What a failure to reach the service shows: the communication failure, not a refusal.
+const QString kNoAnswer =
+    u"Error During Communication: خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجددا امتحان نمایید"_s;
+const QString kServiceFailed =
+    u"Error During Communication: خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s;
 const QString kPasswordChanged = u"رمز عبور با موفقیت تغییر یافت. لطفا وارد حساب خود شوید"_s;
 
 const QColor kFail = QColor::fromRgba(Toasts::kFailColor);
@@ -56,6 +61,14 @@ User servedUser()
 QJsonObject signedInAnswer()
 {
     return QJsonObject{{"accessToken"_L1, u"token-1"_s}, {"user"_L1, servedUser().toJson()}};
+}
+
+// A connection closed without an answer.
+FakeReply dropped()
+{
+    FakeReply reply;
+    reply.dropConnection = true;
+    return reply;
 }
 
 FakeReply slow(FakeReply reply, int delayMs = 150)
@@ -630,7 +643,12 @@ private slots:
             << FakeReply::json(
                    QJsonObject{{"errors"_L1, QJsonObject{{"username"_L1, QJsonArray{u"یافت نشد"_s}}}}}, 422)
             << 0 << kUnknownNumber << kFail;
-        QTest::newRow("service down") << FakeReply::json(QJsonObject{}, 500) << 0 << kUnknownNumber << kFail;
+        QTest::newRow("unknown number, 404")
+            << FakeReply::json(QJsonObject{{"message"_L1, kUnknownNumber}}, 404) << 0 << kUnknownNumber
+            << kFail;
+        QTest::newRow("service failing")
+            << FakeReply::json(QJsonObject{}, 500) << 0 << kServiceFailed << kFail;
+        QTest::newRow("no answer") << dropped() << 0 << kNoAnswer << kFail;
         QTest::newRow("malformed answer")
             << FakeReply::json(QJsonObject{{"text"_L1, u"x"_s}}) << 0 << kUnknownNumber << kFail;
     }
@@ -712,17 +730,19 @@ private slots:
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("accepted") << FakeReply::json(QJsonObject{{"status"_L1, true}}) << true;
-        QTest::newRow("refused") << FakeReply::json(QJsonObject{{"status"_L1, false}}) << false;
+        QTest::addColumn<QString>("failure"); // the toast when the password was not changed
+        QTest::newRow("accepted") << FakeReply::json(QJsonObject{{"status"_L1, true}}) << true << QString();
+        QTest::newRow("refused") << FakeReply::json(QJsonObject{{"status"_L1, false}}) << false << kWrongCode;
         QTest::newRow("wrong code") << FakeReply::json(
                                            QJsonObject{{"message"_L1, u"کد بازیابی اشتباه است"_s}}, 400)
-                                    << false;
-        QTest::newRow("service down") << FakeReply::json(QJsonObject{}, 500) << false;
+                                    << false << kWrongCode;
+        QTest::newRow("service failing") << FakeReply::json(QJsonObject{}, 503) << false << kServiceFailed;
     }
     void newPasswordOutcomes()
     {
         QFETCH(FakeReply, reply);
         QFETCH(bool, changed);
+        QFETCH(QString, failure);
         auto recovery = recoveryAtStepOne();
         m_server->on("POST", u"auth/recovery/confirm"_s, reply);
         recovery->setCode(u"۱۲۳۴۵۶"_s);
@@ -740,7 +760,7 @@ private slots:
             QVERIFY(toastShown(kPasswordChanged, kSuccess));
             QCOMPARE(wentTo(), u"/login"_s);
         } else {
-            QVERIFY(toastShown(kWrongCode, kFail));
+            QVERIFY(toastShown(failure, kFail));
             QVERIFY(!recovery->busy());
             QCOMPARE(recovery->step(), 1);
             QVERIFY(m_goes->isEmpty());

@@ -100,12 +100,8 @@ private slots:
         qputenv("XDG_CACHE_HOME", (m_home.path() + u"/cache"_s).toUtf8());
         m_server = new FakeServer(this);
         ApiClient::instance().setBaseUrl(m_server->baseUrl());
-        await(initApp());
-        setupAppearance(*qGuiApp);
         m_engine = new QQmlApplicationEngine(this);
-        m_engine->addImportPath(u"qrc:/"_s);
-        m_engine->load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
+        QVERIFY(startApp(*qGuiApp, *m_engine));
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window);
         m_window->resize(1400, 900);

@@ -397,6 +397,20 @@ private slots:
         }
     }
 
+    // Signed out (no token), nothing is asked: the answer could only be a refusal, and what the
+    // store keeps for a signed-out user (the intro was seen) stays.
+    void startedWithoutTokenAsksNothing()
+    {
+        db::addAppOpenCount();
+        UserBloc &bloc = *newBloc(watchedBackend());
+        bloc.started();
+        QTRY_VERIFY(!bloc.loading());
+        QCOMPARE(m_published, (QList<UserState>{{User::initial(), false}}));
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(db::getAppOpenCount(), 1);
+    }
+
     void updatedStoresAndPublishesOnly()
     {
         newBloc(watchedBackend());
@@ -738,6 +752,7 @@ private slots:
         FakeReply slow = FakeReply::json(dataOf(servedUser()));
         slow.delayMs = 300;
         m_server->on("GET", u"auth/user"_s, slow);
+        db::setUserToken(u"t"_s);
         newBloc(watchedBackend());
         m_bloc->started();
         QVERIFY(m_server->waitForRequests(1));

@@ -2,7 +2,9 @@
 
 #include "helpers/common_helper.h"
 #include "services/api_client.h"
+#include "services/app_exception.h"
 #include "services/database_service.h"
+#include "services/detached_task.h"
 #include "services/event_bus.h"
 #include "services/json_read.h"
 
@@ -116,11 +118,14 @@ QCoro::Task<> logout()
     co_await database_service::removeUserData();
     // The store holds no token any more, so the request carries the old one explicitly. Nobody
     // waits for it: the local sign-out is already complete.
-    [[maybe_unused]] auto request = apiGet(u"auth/logout"_s, {}, token);
+    startDetached(apiGet(u"auth/logout"_s, {}, token), "sign-out request");
 }
 
 QCoro::Task<User> getUser()
 {
+    // Without a token the service can only refuse; asking would cost a round trip for nothing.
+    if (database_service::getUserToken().isEmpty())
+        throw UnauthorisedException(QJsonObject{{"message"_L1, u"Unauthenticated."_s}});
     const ApiResponse response = co_await apiGet(u"auth/user"_s);
     co_return dataUser(response);
 }

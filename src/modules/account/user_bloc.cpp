@@ -3,6 +3,7 @@
 #include "modules/account/auth_repository.h"
 #include "services/app_exception.h"
 #include "services/database_service.h"
+#include "services/detached_task.h"
 #include "services/logging.h"
 
 #include <QJSValue>
@@ -22,16 +23,6 @@ template <class... Fs> struct Overloaded : Fs...
 QString failureText(std::exception_ptr error)
 {
     return errorText(error);
-}
-
-// Sends the user without anyone waiting for the answer; a failure only leaves a trace line.
-QCoro::Task<> sendQuietly(std::function<QCoro::Task<User>(User)> update, User user, QLatin1StringView handler)
-{
-    try {
-        co_await update(std::move(user));
-    } catch (...) {
-        qCDebug(lcTavirel).noquote() << handler + u' ' + failureText(std::current_exception());
-    }
 }
 
 } // namespace
@@ -72,10 +63,10 @@ void UserBloc::add(const UserEvent &event)
     using namespace user_events;
     std::visit(Overloaded{
                    // The account handlers run on as tasks of their own; nobody waits for them.
-                   [this](const Started &) { [[maybe_unused]] auto task = _onUserStarted(); },
+                   [this](const Started &) { startDetached(_onUserStarted(), "_onUserStarted"); },
                    [this](const Updated &e) { _onUserUpdated(e.user); },
-                   [this](const Synced &) { [[maybe_unused]] auto task = _onUserSynced(); },
-                   [this](const Logout &) { [[maybe_unused]] auto task = _onUserLogout(); },
+                   [this](const Synced &) { startDetached(_onUserSynced(), "_onUserSynced"); },
+                   [this](const Logout &) { startDetached(_onUserLogout(), "_onUserLogout"); },
                    [this](const ToggleDarkMode &) { _onToggleDarkMode(); },
                    [this](const FontSizeUpdated &e) { _onFontSizeUpdated(e.value); },
                    [this](const HeightUpdated &e) { _onHeightUpdated(e.value); },
@@ -207,7 +198,7 @@ void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<E
                 break;
             case Effect::Send: {
                 // Not awaited: the answer is not used and a failure leaves the change in place.
-                [[maybe_unused]] auto task = sendQuietly(m_backend.updateUser, next, handler);
+                startDetached(m_backend.updateUser(next), handler.data());
                 break;
             }
             }

@@ -4,6 +4,7 @@
 #include "modules/account/user_bloc.h"
 #include "routing/router.h"
 #include "services/app_exception.h"
+#include "services/detached_task.h"
 #include "ui/dialogs.h"
 #include "ui/toasts.h"
 
@@ -36,7 +37,7 @@ void LoginController::openRegister()
 
 void LoginController::requestExit()
 {
-    [[maybe_unused]] auto task = askToExit();
+    startDetached(askToExit(), "exit question");
 }
 
 QCoro::Task<> LoginController::askToExit()

@@ -2,6 +2,8 @@
 
 #include "screens/auth/auth_form.h"
 
+#include "services/detached_task.h"
+
 #include <QCoroTask>
 
 // Sign-in with the mobile number and the password. On success the user goes to UserBloc and the
@@ -29,7 +31,7 @@ public:
     const QString &passwordError() const { return m_passwordError; }
 
     // The "ورود" button and Enter in the password field.
-    Q_INVOKABLE void onLoginTap() { [[maybe_unused]] auto task = login(); }
+    Q_INVOKABLE void onLoginTap() { startDetached(login(), "sign-in"); }
     Q_INVOKABLE void openRecovery();
     Q_INVOKABLE void openRegister();
     // Back on the sign-in screen: leave the application only once the user confirms.

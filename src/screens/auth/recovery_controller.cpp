@@ -2,6 +2,8 @@
 
 #include "modules/account/auth_repository.h"
 #include "routing/router.h"
+#include "services/app_exception.h"
+#include "services/detached_task.h"
 #include "ui/toasts.h"
 
 #include <QPointer>
@@ -9,9 +11,23 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Recovery shows its own texts: the service's reasons for refusing are not shown.
+// Recovery shows its own texts for the service's refusals, not the service's reasons.
 const QString kUnknownNumber = u"شماره موبایل وارد شده وجود ندارد"_s;
 const QString kWrongCode = u"کد یکبار مصرف اشتباه می باشد"_s;
+
+// The text for a failed step: a failure to reach the service (no answer, a time-out, a 5xx) is
+// shown as what it is; anything else is a refusal, shown with the step's own text.
+QString failureText(std::exception_ptr error, const QString &refusal)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FetchDataException &failure) {
+        if (failure.isCommunicationFailure())
+            return failure.toString();
+    } catch (...) {
+    }
+    return refusal;
+}
 } // namespace
 
 void RecoveryController::setUsername(const QString &text)
@@ -28,9 +44,9 @@ QString RecoveryController::buttonText() const
 void RecoveryController::onSubmitTap()
 {
     if (m_step == 0) {
-        [[maybe_unused]] auto task = checkUsername();
+        startDetached(checkUsername(), "password recovery");
     } else {
-        [[maybe_unused]] auto task = resetPassword();
+        startDetached(resetPassword(), "password reset");
     }
 }
 
@@ -43,15 +59,16 @@ QCoro::Task<> RecoveryController::checkUsername()
     QPointer<RecoveryController> self(this);
     setBusy(true);
     QString message;
+    std::exception_ptr failure;
     try {
         message = co_await auth_repository::recovery(m_username.trimmed());
     } catch (...) {
-        message.clear();
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (message.trimmed().isEmpty()) {
-        toast::showToastFail(kUnknownNumber);
+    if (failure || message.trimmed().isEmpty()) {
+        toast::showToastFail(failure ? failureText(failure, kUnknownNumber) : kUnknownNumber);
     } else {
         toast::showToastSuccess(message);
         m_step = 1;
@@ -74,11 +91,12 @@ QCoro::Task<> RecoveryController::resetPassword()
     QPointer<RecoveryController> self(this);
     setBusy(true);
     bool changed = false;
+    std::exception_ptr failure;
     try {
         changed =
             co_await auth_repository::recoveryConfirm(m_username.trimmed(), m_code.trimmed(), m_password);
     } catch (...) {
-        changed = false;
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
@@ -88,7 +106,7 @@ QCoro::Task<> RecoveryController::resetPassword()
         openLogin();
         co_return;
     }
-    toast::showToastFail(kWrongCode);
+    toast::showToastFail(failure ? failureText(failure, kWrongCode) : kWrongCode);
     setBusy(false);
 }
 

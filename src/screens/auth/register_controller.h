@@ -2,6 +2,8 @@
 
 #include "screens/auth/auth_form.h"
 
+#include "services/detached_task.h"
+
 #include <QCoroTask>
 
 // Registration with name, last name, mobile number and password (typed twice). On success the
@@ -44,7 +46,7 @@ public:
     const QString &repeatPasswordError() const { return m_repeatPasswordError; }
 
     // The "ثبت نام" button and Enter in the last field.
-    Q_INVOKABLE void onSignupTap() { [[maybe_unused]] auto task = signup(); }
+    Q_INVOKABLE void onSignupTap() { startDetached(signup(), "registration"); }
     Q_INVOKABLE void openLogin();
     Q_INVOKABLE void openTerms();
     Q_INVOKABLE void openPrivacy();

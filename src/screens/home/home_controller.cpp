@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "modules/cart/cart_bloc.h"
 #include "routing/router.h"
+#include "services/detached_task.h"
 #include "ui/dialogs.h"
 #include "ui/loading_overlay.h"
 #include "ui/status_bar.h"
@@ -136,8 +137,7 @@ void HomeController::requestExit()
     if (m_asking)
         return;
     m_asking = true;
-    QPointer<HomeController> self(this);
-    [](QPointer<HomeController> self) -> QCoro::Task<> {
+    auto ask = [](QPointer<HomeController> self) -> QCoro::Task<> {
         const std::optional<bool> answer =
             co_await dialog::showAppConfirmDialog(u"میخواهید از اپلیکیشن خارج شوید؟"_s);
         if (!self)
@@ -145,7 +145,8 @@ void HomeController::requestExit()
         self->m_asking = false;
         if (answer.value_or(false))
             emit self->exitRequested();
-    }(self);
+    };
+    startDetached(ask(this), "exit question");
 }
 
 void HomeController::onCartState()

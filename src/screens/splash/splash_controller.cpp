@@ -3,6 +3,7 @@
 #include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "services/app_exception.h"
+#include "services/detached_task.h"
 #include "services/scheduler.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ void SplashController::start()
             emit stateChanged();
         });
     }
-    syncWithServer();
+    startDetached(syncWithServer(), "configuration load");
 }
 
 void SplashController::retry()
@@ -37,7 +38,7 @@ void SplashController::retry()
         return;
     m_errorText.clear();
     emit stateChanged();
-    syncWithServer();
+    startDetached(syncWithServer(), "configuration load");
 }
 
 QString SplashController::destination() const
@@ -56,8 +57,8 @@ QCoro::Task<> SplashController::syncWithServer()
     QString failure;
     try {
         co_await app_config::getConfigs();
-    } catch (const std::exception &error) {
-        failure = ::errorText(error);
+    } catch (...) {
+        failure = ::errorText(std::current_exception());
     }
     if (!self) // the screen is gone
         co_return;
