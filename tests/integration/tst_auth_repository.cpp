@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -276,6 +278,7 @@ private slots:
         db::putLocaleUser(storedUser());
         db::addAppOpenCount();
         m_server->on("GET", u"auth/logout"_s, reply);
+        QSignalSpy handled(&ApiClient::instance().network(), &QNetworkAccessManager::finished);
 
         await(repo::logout());
         // Signed out locally as soon as logout() has returned.
@@ -291,6 +294,8 @@ private slots:
             QVERIFY(!request.hasHeader("Authorization"));
         else
             QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
+        // The answer nobody awaits is handled before the next test stores anything.
+        QTRY_COMPARE(handled.size(), 1);
     }
 
     void getUser_data()

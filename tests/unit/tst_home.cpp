@@ -54,7 +54,27 @@ private slots:
         HomeController home;
         home.setSlug(slug);
         QTEST(home.currentIndex(), "index");
-        QCOMPARE(home.tabs().size(), 4);
+    }
+
+    // Each tab of the bar and the rail opens its own location, and that location shows it chosen.
+    void everyTabLeadsToItself()
+    {
+        HomeController home;
+        QSignalSpy goes(&Router::instance(), &Router::goRequested);
+        const QVariantList tabs = home.tabs();
+        QStringList locations;
+        for (int i = 0; i < tabs.size(); ++i) {
+            const QVariantMap tab = tabs[i].toMap();
+            QVERIFY(!tab.value(u"label"_s).toString().isEmpty());
+            home.selectTab(i);
+            const ResolvedRoute route = goes.last().first().value<ResolvedRoute>();
+            QCOMPARE(route.location, tab.value(u"location"_s).toString());
+            QCOMPARE(route.screen, u"HomeScreen"_s);
+            home.setSlug(route.arguments.value(u"slug"_s).toString());
+            QCOMPARE(home.currentIndex(), i);
+            locations << route.location;
+        }
+        QCOMPARE(locations, (QStringList{u"/dashboard"_s, u"/booklets"_s, u"/shop"_s, u"/profile"_s}));
     }
 
     void barAndRailNavigate()

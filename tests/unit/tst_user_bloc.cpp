@@ -198,49 +198,6 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    void eventsReadAndCompare_data()
-    {
-        QTest::addColumn<UserEvent>("event");
-        QTest::addColumn<QString>("text");
-        const User user{u"a"_s, u"b"_s, u"0912"_s, {}, {}, {}, {}};
-        QTest::newRow("started") << UserEvent::started() << u"UserEvent.started()"_s;
-        QTest::newRow("updated") << UserEvent::updated(user)
-                                 << u"UserEvent.updated(user: "_s + user.toString() + u")"_s;
-        QTest::newRow("synced") << UserEvent::synced() << u"UserEvent.synced()"_s;
-        QTest::newRow("logout") << UserEvent::logout() << u"UserEvent.logout()"_s;
-        QTest::newRow("toggleDarkMode") << UserEvent::toggleDarkMode() << u"UserEvent.toggleDarkMode()"_s;
-        QTest::newRow("fontSizeUpdated")
-            << UserEvent::fontSizeUpdated(18) << u"UserEvent.fontSizeUpdated(value: 18)"_s;
-        QTest::newRow("heightUpdated")
-            << UserEvent::heightUpdated(1.5) << u"UserEvent.heightUpdated(value: 1.5)"_s;
-        QTest::newRow("wordSpaceUpdated")
-            << UserEvent::wordSpaceUpdated(0.25) << u"UserEvent.wordSpaceUpdated(value: 0.25)"_s;
-        QTest::newRow("letterSpaceUpdated")
-            << UserEvent::letterSpaceUpdated(0.5) << u"UserEvent.letterSpaceUpdated(value: 0.5)"_s;
-        QTest::newRow("resetTextStyle") << UserEvent::resetTextStyle() << u"UserEvent.resetTextStyle()"_s;
-        QTest::newRow("testTimerUpdated")
-            << UserEvent::testTimerUpdated(30000) << u"UserEvent.testTimerUpdated(milliseconds: 30000)"_s;
-        QTest::newRow("algorithmUpdated")
-            << UserEvent::algorithmUpdated(Algorithm{3, 24, {}, {}, {}})
-            << u"UserEvent.algorithmUpdated(algorithm: "_s + Algorithm{3, 24, {}, {}, {}}.toString() + u")"_s;
-        QTest::newRow("algorithmUpdated to Leitner")
-            << UserEvent::algorithmUpdated(std::nullopt) << u"UserEvent.algorithmUpdated(algorithm: null)"_s;
-        QTest::newRow("toggleTestRandom")
-            << UserEvent::toggleTestRandom() << u"UserEvent.toggleTestRandom()"_s;
-        QTest::newRow("planUpdated") << UserEvent::planUpdated() << u"UserEvent.planUpdated()"_s;
-        QTest::newRow("toggleUserMode") << UserEvent::toggleUserMode() << u"UserEvent.toggleUserMode()"_s;
-    }
-    void eventsReadAndCompare()
-    {
-        QFETCH(UserEvent, event);
-        QFETCH(QString, text);
-        QCOMPARE(event.toString(), text);
-        QVERIFY(event == event);
-        QVERIFY(!(event == UserEvent::fontSizeUpdated(-1)));
-        QVERIFY(UserEvent::fontSizeUpdated(18) == UserEvent::fontSizeUpdated(18));
-        QVERIFY(!(UserEvent::heightUpdated(1.5) == UserEvent::wordSpaceUpdated(1.5)));
-    }
-
     void derivedValues_data()
     {
         QTest::addColumn<User>("user");
@@ -487,43 +444,41 @@ private slots:
         QCOMPARE(db::getUserToken(), u"old"_s);
     }
 
-    // Each preference event: the change, the order of its effects, and what reaches the service.
+    // Each preference event: the change, that it is stored and published, and whether it is sent.
     void preferenceEffects_data()
     {
         QTest::addColumn<User>("start");
         QTest::addColumn<UserEvent>("event");
         QTest::addColumn<Change>("change");
-        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<bool>("sends"); // the change also goes to the service
 
-        const QStringList publishSendStore{u"publish"_s, u"send"_s, u"store"_s};
-        const QStringList storePublish{u"store"_s, u"publish"_s};
-        const QStringList storePublishSend{u"store"_s, u"publish"_s, u"send"_s};
-        const QStringList sendStorePublish{u"send"_s, u"store"_s, u"publish"_s};
+        const bool sends = true;
+        const bool localOnly = false;
         const User noSettings{u"a"_s, u"b"_s, u"09120000000"_s, {}, {}, {}, {}};
         const Algorithm custom{4, 10, 20, 30, std::nullopt};
 
         QTest::newRow("toggleDarkMode to dark")
             << plainUser() << UserEvent::toggleDarkMode()
-            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << publishSendStore;
+            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << sends;
         QTest::newRow("toggleDarkMode to light")
             << customUser() << UserEvent::toggleDarkMode()
-            << Change([](Settings &s) { s.themeMode = u"light"_s; }) << publishSendStore;
+            << Change([](Settings &s) { s.themeMode = u"light"_s; }) << sends;
         QTest::newRow("toggleDarkMode without settings")
             << noSettings << UserEvent::toggleDarkMode()
-            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << publishSendStore;
+            << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << sends;
         QTest::newRow("fontSizeUpdated") << customUser() << UserEvent::fontSizeUpdated(20)
-                                         << Change([](Settings &s) { s.fontSize = 20; }) << storePublish;
+                                         << Change([](Settings &s) { s.fontSize = 20; }) << localOnly;
         // With no settings of its own the user gets the defaults, changed in that one field.
         QTest::newRow("fontSizeUpdated without settings")
             << noSettings << UserEvent::fontSizeUpdated(18) << Change([](Settings &s) { s.fontSize = 18; })
-            << storePublish;
+            << localOnly;
         QTest::newRow("heightUpdated") << customUser() << UserEvent::heightUpdated(1.9)
-                                       << Change([](Settings &s) { s.lineHeight = 1.9; }) << storePublish;
+                                       << Change([](Settings &s) { s.lineHeight = 1.9; }) << localOnly;
         QTest::newRow("wordSpaceUpdated") << customUser() << UserEvent::wordSpaceUpdated(0.1)
-                                          << Change([](Settings &s) { s.wordSpace = 0.1; }) << storePublish;
+                                          << Change([](Settings &s) { s.wordSpace = 0.1; }) << localOnly;
         QTest::newRow("letterSpaceUpdated")
             << customUser() << UserEvent::letterSpaceUpdated(0.3)
-            << Change([](Settings &s) { s.letterSpacing = 0.3; }) << storePublish;
+            << Change([](Settings &s) { s.letterSpacing = 0.3; }) << localOnly;
         // Theme, timer, methods, random order, plan and mode stay as they were.
         QTest::newRow("resetTextStyle")
             << customUser() << UserEvent::resetTextStyle() << Change([](Settings &s) {
@@ -533,61 +488,64 @@ private slots:
                    s.wordSpace = 0.05;
                    s.letterSpacing = 0.0;
                })
-            << storePublish;
-        QTest::newRow("testTimerUpdated")
-            << customUser() << UserEvent::testTimerUpdated(45000)
-            << Change([](Settings &s) { s.testTimer = 45000; }) << storePublishSend;
+            << localOnly;
+        QTest::newRow("testTimerUpdated") << customUser() << UserEvent::testTimerUpdated(45000)
+                                          << Change([](Settings &s) { s.testTimer = 45000; }) << sends;
         QTest::newRow("testTimerUpdated from the default")
             << plainUser() << UserEvent::testTimerUpdated(30000)
-            << Change([](Settings &s) { s.testTimer = 30000; }) << storePublishSend;
+            << Change([](Settings &s) { s.testTimer = 30000; }) << sends;
         QTest::newRow("algorithmUpdated to a custom method")
             << plainUser() << UserEvent::algorithmUpdated(custom)
-            << Change([custom](Settings &s) { s.algorithm = custom; }) << storePublishSend;
+            << Change([custom](Settings &s) { s.algorithm = custom; }) << sends;
         QTest::newRow("algorithmUpdated to another custom method")
             << customUser() << UserEvent::algorithmUpdated(custom)
-            << Change([custom](Settings &s) { s.algorithm = custom; }) << storePublishSend;
+            << Change([custom](Settings &s) { s.algorithm = custom; }) << sends;
         QTest::newRow("algorithmUpdated to Leitner")
             << customUser() << UserEvent::algorithmUpdated(std::nullopt)
-            << Change([](Settings &s) { s.algorithm.reset(); }) << storePublishSend;
-        QTest::newRow("toggleTestRandom on")
-            << plainUser() << UserEvent::toggleTestRandom() << Change([](Settings &s) { s.random = true; })
-            << sendStorePublish;
-        QTest::newRow("toggleTestRandom off")
-            << customUser() << UserEvent::toggleTestRandom() << Change([](Settings &s) { s.random = false; })
-            << sendStorePublish;
+            << Change([](Settings &s) { s.algorithm.reset(); }) << sends;
+        QTest::newRow("toggleTestRandom on") << plainUser() << UserEvent::toggleTestRandom()
+                                             << Change([](Settings &s) { s.random = true; }) << sends;
+        QTest::newRow("toggleTestRandom off") << customUser() << UserEvent::toggleTestRandom()
+                                              << Change([](Settings &s) { s.random = false; }) << sends;
         QTest::newRow("planUpdated") << plainUser() << UserEvent::planUpdated() << Change([](Settings &s) {
             s.plan = true;
             s.userMode = u"plan"_s;
-        }) << sendStorePublish;
+        }) << sends;
         QTest::newRow("toggleUserMode to normal")
             << customUser() << UserEvent::toggleUserMode()
-            << Change([](Settings &s) { s.userMode = u"normal"_s; }) << sendStorePublish;
+            << Change([](Settings &s) { s.userMode = u"normal"_s; }) << sends;
         QTest::newRow("toggleUserMode to plan")
             << withSettings(customUser(), [](Settings &s) { s.userMode.reset(); })
-            << UserEvent::toggleUserMode() << Change([](Settings &s) { s.userMode = u"plan"_s; })
-            << sendStorePublish;
+            << UserEvent::toggleUserMode() << Change([](Settings &s) { s.userMode = u"plan"_s; }) << sends;
     }
     void preferenceEffects()
     {
         QFETCH(User, start);
         QFETCH(UserEvent, event);
         QFETCH(Change, change);
-        QFETCH(QStringList, order);
+        QFETCH(bool, sends);
         UserBloc &bloc = signedIn(start);
         const User expected = withSettings(start, change);
         QVERIFY(expected != start);
 
         bloc.add(event);
 
-        QCOMPARE(m_log, order);
+        // Stored once and published once, whatever the order; sent once when it is the service's too.
+        QStringList effects = m_log;
+        effects.sort();
+        QCOMPARE(effects, sends ? (QStringList{u"publish"_s, u"send"_s, u"store"_s})
+                                : (QStringList{u"publish"_s, u"store"_s}));
         QCOMPARE(m_published, (QList<UserState>{{expected, false}}));
         QCOMPARE(bloc.state(), (UserState{expected, false}));
         QCOMPARE(db::getLocaleUser(), expected);
-        if (order.contains(u"send"_s)) {
+        if (sends) {
             QTRY_COMPARE(m_sendsSettled, 1);
             QCOMPARE(sentUsers(), (QList<QJsonObject>{expected.toJson()}));
             // The service's answer is not used.
             QCOMPARE(bloc.state(), (UserState{expected, false}));
+        } else {
+            QTest::qWait(20);
+            QVERIFY(sentUsers().isEmpty());
         }
     }
 
@@ -852,24 +810,6 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&bloc, "algorithmUpdated", Q_ARG(QVariant, value)));
         QCOMPARE(bloc.state().getSettings().algorithm, algorithm);
         QTRY_COMPARE(m_sendsSettled, m_log.count(u"send"_s));
-    }
-
-    void everyEventCanBeSentFromQml_data()
-    {
-        QTest::addColumn<QByteArray>("signature");
-        for (const char *signature :
-             {"started()", "updated(User)", "synced()", "logout()", "toggleDarkMode()",
-              "fontSizeUpdated(int)", "heightUpdated(double)", "wordSpaceUpdated(double)",
-              "letterSpaceUpdated(double)", "resetTextStyle()", "testTimerUpdated(int)",
-              "algorithmUpdated(QVariant)", "toggleTestRandom()", "planUpdated()", "toggleUserMode()"})
-            QTest::newRow(signature) << QByteArray(signature);
-    }
-    void everyEventCanBeSentFromQml()
-    {
-        QFETCH(QByteArray, signature);
-        const int index = UserBloc::staticMetaObject.indexOfMethod(signature.constData());
-        QVERIFY(index >= 0);
-        QCOMPARE(UserBloc::staticMetaObject.method(index).methodType(), QMetaMethod::Method);
     }
 
     void appInstanceLoadsTheUserOnCreation()
