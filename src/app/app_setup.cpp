@@ -16,6 +16,8 @@
 #include <QQuickStyle>
 #include <QTranslator>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QCoro::Task<> initApp()
@@ -26,6 +28,11 @@ QCoro::Task<> initApp()
 
 void setupAppearance(QGuiApplication &app)
 {
+    // Fonts, locale and style belong to the process: a second window of the same process (a test
+    // that starts the application again) finds them in place.
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
     for (const char *file :
          {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
           ":/fonts/Vazirmatn-Light.ttf", ":/fonts/material-icons.woff2"})

@@ -40,7 +40,8 @@ private slots:
         m_app->restart();
         QCOMPARE(m_app->currentScreenName(), u"SplashScreen"_s);
         QStringList shown;
-        QObject::connect(&Router::instance(), &Router::goRequested, m_app->window(),
+        QObject watching;
+        QObject::connect(&Router::instance(), &Router::goRequested, &watching,
                          [&shown](const ResolvedRoute &route) { shown << route.screen; });
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
         QCOMPARE(shown, QStringList{u"LoginScreen"_s});
