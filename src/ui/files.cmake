@@ -3,6 +3,7 @@ list(APPEND CORE_SOURCES
     ui/digits_validator.h ui/digits_validator.cpp
     ui/images.h ui/images.cpp
     ui/loading_overlay.h ui/loading_overlay.cpp
+    ui/paged_list.h ui/paged_list.cpp
     ui/status_bar.h ui/status_bar.cpp
     ui/text_field_rules.h ui/text_field_rules.cpp
     ui/text_scroll_engine.h ui/text_scroll_engine.cpp
