@@ -169,10 +169,7 @@ bool Database::isEmpty()
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(u"prepare failed ("_s + sql.left(80) + u")"_s, query.lastError());
+    QSqlQuery query = prepare(sql);
     for (const QVariant &value : binds)
         query.addBindValue(value);
     if (!query.exec())
@@ -189,6 +186,24 @@ QVariant Database::scalar(const QString &sql, const QVariantList &binds)
 qint64 Database::insert(const QString &sql, const QVariantList &binds)
 {
     return exec(sql, binds).lastInsertId().toLongLong();
+}
+
+QSqlQuery Database::prepare(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        fail(u"prepare failed ("_s + sql.left(80) + u")"_s, query.lastError());
+    return query;
+}
+
+qint64 Database::run(QSqlQuery &statement, const QVariantList &binds)
+{
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        statement.bindValue(int(i), binds.at(i));
+    if (!statement.exec())
+        fail(u"statement failed ("_s + statement.lastQuery().left(80) + u")"_s, statement.lastError());
+    return statement.lastInsertId().toLongLong();
 }
 
 void Database::begin()

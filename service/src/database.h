@@ -30,6 +30,10 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &binds = {});
     qint64 insert(const QString &sql, const QVariantList &binds = {});
 
+    // For bulk writes: prepare a statement once, then run it with fresh values as often as needed.
+    QSqlQuery prepare(const QString &sql);
+    static qint64 run(QSqlQuery &statement, const QVariantList &binds);
+
     // Runs fn inside a transaction; any exception rolls back and passes on.
     template <typename Fn> auto transaction(Fn &&fn)
     {

@@ -104,6 +104,18 @@ void writeChunked(QPointer<QTcpSocket> socket, QByteArray body, int delayMs, qsi
     (*step)();
 }
 
+// The query as the log and the journal show it, decoded and in order. Payment keys work like
+// passwords for one order, so their values are masked.
+QList<QPair<QString, QString>> shownQuery(const QUrlQuery &query)
+{
+    QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+    for (auto &[key, value] : items) {
+        if (key == u"key"_s)
+            value = u"***"_s;
+    }
+    return items;
+}
+
 } // namespace
 
 HttpServer::HttpServer(QObject *parent) : QAbstractHttpServer(parent) {}
@@ -111,6 +123,11 @@ HttpServer::HttpServer(QObject *parent) : QAbstractHttpServer(parent) {}
 void HttpServer::route(const QByteArray &method, const QString &pattern, Handler handler)
 {
     m_routes.append(Route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler)});
+}
+
+bool HttpServer::isControlPath(const QString &path) const
+{
+    return !m_controlPrefix.isEmpty() && path.startsWith(m_controlPrefix);
 }
 
 Response HttpServer::dispatch(const Request &request)
@@ -175,9 +192,10 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
     const bool closeAfter = request.headers.value("connection").toLower() == "close";
     QPointer<QTcpSocket> target(socket);
 
+    const bool control = isControlPath(request.path);
     Fault fault;
     fault.remaining = 0;
-    if (m_faultExempt.isEmpty() || !request.path.startsWith(m_faultExempt)) {
+    if (!control) {
         if (auto planned = m_faults.take(request.method, request.path))
             fault = *planned;
     }
@@ -198,6 +216,9 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
 
     const char *note = fault.cut ? " [cut]" : fault.delayMs > 0 ? " [delayed]" : "";
     logLine(request, response.status, timer, note);
+    if (!control)
+        m_journal.record({request.method, httpRequest.url().path(QUrl::FullyDecoded),
+                          shownQuery(request.query), response.status});
 
     if (fault.delayMs > 0) {
         QTimer::singleShot(fault.delayMs, this, [this, target, response, fault, closeAfter]() {
@@ -264,16 +285,10 @@ void HttpServer::logLine(const Request &request, int status, const QElapsedTimer
     if (!m_log)
         return;
     // Only the method, path and query are logged: bodies can carry passwords and codes.
-    // Payment keys work like passwords for one order, so they are masked too.
     QString target = u"/"_s + request.path;
-    if (!request.query.isEmpty()) {
-        QUrlQuery shown = request.query;
-        if (shown.hasQueryItem(u"key"_s)) {
-            shown.removeAllQueryItems(u"key"_s);
-            shown.addQueryItem(u"key"_s, u"***"_s);
-        }
-        target += u"?"_s + shown.toString(QUrl::FullyDecoded);
-    }
+    const QList<QPair<QString, QString>> query = shownQuery(request.query);
+    for (qsizetype i = 0; i < query.size(); ++i)
+        target += (i == 0 ? u"?"_s : u"&"_s) + query.at(i).first + u'=' + query.at(i).second;
     QTextStream out(stdout);
     out << QDateTime::currentDateTime().toString(u"HH:mm:ss.zzz"_s) << ' '
         << QString::fromLatin1(request.method) << ' ' << target << " -> " << status << ' '

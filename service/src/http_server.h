@@ -2,6 +2,7 @@
 
 #include "fault_injector.h"
 #include "http_types.h"
+#include "request_journal.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -23,10 +24,12 @@ public:
     void route(const QByteArray &method, const QString &pattern, Handler handler);
 
     FaultInjector &faults() { return m_faults; }
+    RequestJournal &journal() { return m_journal; }
     void setRequestLog(bool enabled) { m_log = enabled; }
 
-    // Paths under this prefix are never subject to injected faults.
-    void setFaultExemptPrefix(const QString &prefix) { m_faultExempt = prefix; }
+    // Paths under this prefix are test control: never subject to injected faults and never
+    // kept in the journal (so that a test can poll it without filling it).
+    void setControlPrefix(const QString &prefix) { m_controlPrefix = prefix; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -45,8 +48,11 @@ private:
     void logLine(const Request &request, int status, const QElapsedTimer &timer, const char *note);
 
     QList<Route> m_routes;
+    bool isControlPath(const QString &path) const;
+
     FaultInjector m_faults;
-    QString m_faultExempt;
+    RequestJournal m_journal;
+    QString m_controlPrefix;
     bool m_log = true;
 };
 

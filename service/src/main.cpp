@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
 
         service::HttpServer server;
         server.setRequestLog(!options.quiet);
-        server.setFaultExemptPrefix(u"api/dev/"_s);
+        server.setControlPrefix(u"api/dev/"_s);
         service::registerAllRoutes(server, context, options.dev);
 
         const quint16 port = server.listen(QHostAddress::LocalHost, options.port);

@@ -1,11 +1,15 @@
 // Test control, registered only with --dev: the clock, a reset, fault injection, staff
-// answers and the last recovery code. The client never calls these.
+// answers, the last recovery code, the journal of answered requests and generated data.
+// The client never calls these.
+#include "data_generator.h"
 #include "http_server.h"
 #include "json_views.h"
 #include "routes.h"
 #include "service_context.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +22,34 @@ QJsonObject clockJson(ServiceContext &context)
     return QJsonObject{{u"now"_s, context.clock().now().toString(Qt::ISODateWithMs)},
                        {u"today"_s, context.todayKey()},
                        {u"frozen"_s, context.clock().isFrozen()}};
+}
+
+// How many items of one kind to generate: absent means none; otherwise a whole number from 0
+// to maxGeneratedPerCall, or a 422 answer.
+int generateCount(const QJsonObject &body, const QString &key)
+{
+    const QJsonValue value = body.value(key);
+    if (value.isUndefined() || value.isNull())
+        return 0;
+    const double count = value.toDouble(-1.0);
+    if (!value.isDouble() || count < 0 || count != std::floor(count))
+        throw ApiError::invalid(key, u"تعداد باید عددی صحیح و نامنفی باشد"_s);
+    if (count > maxGeneratedPerCall) {
+        const QString message = u"در هر درخواست حداکثر %1 مورد ساخته می شود"_s.arg(maxGeneratedPerCall);
+        throw ApiError(422, QJsonObject{{u"message"_s, message},
+                                        {u"errors"_s, QJsonObject{{key, QJsonArray{message}}}}});
+    }
+    return int(count);
+}
+
+QJsonValue idOrNull(int id)
+{
+    return id > 0 ? QJsonValue(id) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue slugOrNull(int id)
+{
+    return id > 0 ? QJsonValue(generatedSlug(id)) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace
@@ -111,6 +143,41 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         return Response::json(QJsonObject{{u"buildNumber"_s, context.buildNumber},
                                           {u"obsoleteNumber"_s, context.obsoleteNumber},
                                           {u"autoReplyMs"_s, context.autoReplyMs()}});
+    });
+
+    // The answered requests, oldest first: method, path, query and status, never bodies or
+    // headers. Requests to api/dev/ are not kept.
+    server.route("GET", u"api/dev/requests"_s, [&server](const Request &) {
+        return Response::json(QJsonObject{{u"data"_s, server.journal().toJson()},
+                                          {u"capacity"_s, int(server.journal().capacity())}});
+    });
+
+    server.route("DELETE", u"api/dev/requests"_s, [&server](const Request &) {
+        return Response::json(QJsonObject{{u"cleared"_s, int(server.journal().clear())}});
+    });
+
+    // {"products": N, "questions": M}: extra lessons and due questions for benchmarks and long
+    // paging runs (see data_generator.h for how they are spread).
+    server.route("POST", u"api/dev/generate"_s, [&context](const Request &request) {
+        const QJsonObject &body = request.json();
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (it.key() != u"products"_s && it.key() != u"questions"_s)
+                throw ApiError::invalid(it.key(), u"فقط products و questions پذیرفته می شود"_s);
+        }
+        const int products = generateCount(body, u"products"_s);
+        const int questions = generateCount(body, u"questions"_s);
+        const GeneratedData added = generateData(context, products, questions);
+        return Response::json(
+            QJsonObject{{u"products"_s, QJsonObject{{u"added"_s, added.products},
+                                                    {u"firstId"_s, idOrNull(added.firstProductId)},
+                                                    {u"lastId"_s, idOrNull(added.lastProductId)},
+                                                    {u"firstSlug"_s, slugOrNull(added.firstProductId)},
+                                                    {u"lastSlug"_s, slugOrNull(added.lastProductId)},
+                                                    {u"ownedByDemo"_s, added.ownedByDemo}}},
+                        {u"questions"_s, QJsonObject{{u"added"_s, added.questions},
+                                                     {u"firstId"_s, idOrNull(added.firstQuestionId)},
+                                                     {u"lastId"_s, idOrNull(added.lastQuestionId)},
+                                                     {u"products"_s, added.questionProducts}}}});
     });
 
     // {"username", "productSlug"}: gives a user a product as if bought (a collection with its lessons).
