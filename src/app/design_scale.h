@@ -7,7 +7,8 @@ class QQmlEngine;
 class QJSEngine;
 
 // Scales sizes given on the 360 × 690 design canvas to the window, and tells which width class
-// the window is in. The root view feeds it the window size.
+// the window is in. The root view feeds it the window size; views scale a design size by
+// multiplying it with a scale property, so that their bindings follow the window.
 class DesignScale : public QObject
 {
     Q_OBJECT
@@ -45,10 +46,12 @@ public:
     bool isXLarge() const { return m_width >= kXLarge; }
     bool isXXLarge() const { return m_width >= kXXLarge; }
 
-    // Design units to window units: horizontally, vertically, and for scaled text.
-    Q_INVOKABLE qreal w(qreal units) const { return units * scaleWidth(); }
-    Q_INVOKABLE qreal h(qreal units) const { return units * scaleHeight(); }
-    Q_INVOKABLE qreal sp(qreal units) const { return units * scaleText(); }
+    // Design units to window units: horizontally, vertically, and for scaled text. C++ only: a
+    // QML binding that called them would not learn of a resize, so QML multiplies by the
+    // scaleWidth, scaleHeight and scaleText properties instead (`40 * DesignScale.scaleHeight`).
+    qreal w(qreal units) const { return units * scaleWidth(); }
+    qreal h(qreal units) const { return units * scaleHeight(); }
+    qreal sp(qreal units) const { return units * scaleText(); }
 
 signals:
     void changed();

@@ -33,6 +33,23 @@ class Theme : public QObject
     Q_PROPERTY(QColor divider READ divider NOTIFY changed)
     Q_PROPERTY(QColor bodyText READ bodyText NOTIFY changed)
     Q_PROPERTY(QColor titleText READ titleText NOTIFY changed)
+    Q_PROPERTY(QColor brand READ brand CONSTANT)
+    Q_PROPERTY(QColor brandHovered READ brandHovered CONSTANT)
+    Q_PROPERTY(QColor brandPressed READ brandPressed CONSTANT)
+    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
+    Q_PROPERTY(QColor brandOnCard READ brandOnCard NOTIFY changed)
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
+    Q_PROPERTY(QColor hint READ hint CONSTANT)
+    Q_PROPERTY(QColor mutedText READ mutedText CONSTANT)
+    Q_PROPERTY(QColor footnoteLink READ footnoteLink NOTIFY changed)
+    Q_PROPERTY(QColor placeholderText READ placeholderText NOTIFY changed)
+    Q_PROPERTY(QColor fieldSuffixIcon READ fieldSuffixIcon NOTIFY changed)
+    Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
+    Q_PROPERTY(QColor fieldBorder READ fieldBorder CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor busyScrim READ busyScrim CONSTANT)
+    Q_PROPERTY(QColor shimmerBase READ shimmerBase NOTIFY changed)
+    Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight NOTIFY changed)
     Q_PROPERTY(QColor statusBar READ background NOTIFY changed)
     Q_PROPERTY(qreal cardRadius READ cornerRadius CONSTANT)
     Q_PROPERTY(qreal buttonRadius READ cornerRadius CONSTANT)
@@ -65,6 +82,35 @@ public:
     QColor divider() const { return pick(0x1F000000, 0x1FFFFFFF); }
     QColor bodyText() const { return pick(0xFF000000, 0xFFEDEDED); }
     QColor titleText() const { return pick(0xFF000000, 0xFFFFFFFF); }
+    // The light palette's blue, kept in the dark too where a control stands out in the brand's
+    // own colour: the main buttons, the fields' icon and focused frame, the intro.
+    static QColor brand() { return QColor::fromRgba(kPrimaryLight); }
+    static QColor brandHovered() { return QColor::fromRgba(0xFF2A69FB); }
+    static QColor brandPressed() { return QColor::fromRgba(0xFF0236B5); }
+    // Text and icons on the blue and on the other saturated fills (chips, toasts, the rail).
+    static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
+    // The logo and the progress indicator on the account card: blue, white in the dark.
+    QColor brandOnCard() const { return pick(kPrimaryLight, 0xFFFFFFFF); }
+    // The keyboard focus ring of links and buttons drawn by hand.
+    QColor focusRing() const { return pick(kPrimaryLight, 0xFF9DB8FF); }
+    // Grey for the quieter lines of a form ("no account yet?").
+    static QColor hint() { return QColor::fromRgba(0xFF9E9E9E); }
+    // Darker grey for minor actions ("show more").
+    static QColor mutedText() { return QColor::fromRgba(0xFF757575); }
+    // The small print links under the registration form.
+    QColor footnoteLink() const { return pick(0xFF9E9E9E, kPrimaryLight); }
+    QColor placeholderText() const { return pick(0x8A000000, 0x99FFFFFF); }
+    // The password field's eye.
+    QColor fieldSuffixIcon() const { return pick(0x8A000000, 0xFFFFFFFF); }
+    // A field's frame: the brand blue at 4% inside, the hint grey at 20% round it.
+    static QColor fieldFill() { return QColor::fromRgba(0x0A1157FA); }
+    static QColor fieldBorder() { return QColor::fromRgba(0x339E9E9E); }
+    // Behind a dialog, and behind the busy cover's card.
+    static QColor scrim() { return QColor::fromRgba(0x8A000000); }
+    static QColor busyScrim() { return QColor::fromRgba(0x80000000); }
+    // The sweep over placeholders while content loads.
+    QColor shimmerBase() const { return pick(0xFFE0E0E0, 0xFF1D2930); }
+    QColor shimmerHighlight() const { return pick(0xFFF5F5F5, 0xFF2C3E48); }
     static qreal cornerRadius() { return 8; }
     static qreal dialogRadius() { return 12; }
     static qreal sliderThumbRadius() { return 7; }

@@ -17,11 +17,13 @@ Page {
             font.pixelSize: 22
             font.weight: Font.Bold
             color: Theme.titleText
+            textFormat: Text.PlainText
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: route ? route.location : ""
             color: Theme.bodyText
+            textFormat: Text.PlainText
         }
     }
 }

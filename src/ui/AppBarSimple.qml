@@ -11,7 +11,7 @@ ToolBar {
 
     property string title
     property int size: 18
-    property color backgroundColor: Theme.dark ? "#0F4C75" : "#1157FA"
+    property color backgroundColor: Theme.appBar
     // Shows the back arrow, which emits backTapped().
     property bool showBack: false
     default property alias actions: actionRow.data
@@ -19,7 +19,7 @@ ToolBar {
     signal backTapped
 
     implicitHeight: 56
-    Material.foreground: "white"
+    Material.foreground: Theme.onAppBar
     Material.theme: Material.Dark
     background: Rectangle {
         color: root.backgroundColor
@@ -36,17 +36,18 @@ ToolBar {
             contentItem: MaterialIcon {
                 // The arrow points towards the start of the line.
                 text: root.LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"
-                color: "white"
+                color: Theme.onAppBar
             }
             onClicked: root.backTapped()
         }
         BoldText {
+            objectName: "appBarTitle"
             Layout.fillWidth: true
             Layout.leftMargin: root.showBack ? 4 : 16
             Layout.rightMargin: 8
             text: root.title
             size: root.size
-            color: "white"
+            color: Theme.onAppBar
             elide: Text.ElideRight
             maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft

@@ -22,7 +22,7 @@ FocusScope {
     property int maxLength: 32767
     // The kind of keyboard to ask for (Qt.InputMethodHints).
     property int keyboardHints: Qt.ImhNone
-    property color suffixIconColor: Theme.dark ? "white" : "#8A000000"
+    property color suffixIconColor: Theme.fieldSuffixIcon
     property int maxLines: multiline ? 0 : 1
     property int minLines: 1
     property string text
@@ -171,7 +171,7 @@ FocusScope {
             verticalAlignment: TextInput.AlignVCenter
             text: root.text
             placeholderText: root.decoration.hint
-            placeholderTextColor: Theme.dark ? "#99FFFFFF" : "#8A000000"
+            placeholderTextColor: Theme.placeholderText
             color: Theme.bodyText
             font: Typography.primaryTypographyStyle()
             selectByMouse: true
@@ -225,9 +225,10 @@ FocusScope {
                 bottomInset: 0
                 background: null
                 horizontalAlignment: TextEdit.AlignLeft
+                textFormat: TextEdit.PlainText
                 text: root.text
                 placeholderText: root.decoration.hint
-                placeholderTextColor: Theme.dark ? "#99FFFFFF" : "#8A000000"
+                placeholderTextColor: Theme.placeholderText
                 color: Theme.bodyText
                 font: Typography.primaryTypographyStyle()
                 wrapMode: TextEdit.Wrap

@@ -24,7 +24,7 @@ Dialog {
     bottomPadding: 16
 
     Overlay.modal: Rectangle {
-        color: "#8A000000"
+        color: Theme.scrim
     }
     background: Rectangle {
         color: Theme.dialog

@@ -47,7 +47,7 @@ Item {
             contentItem: PrimaryText {
                 size: 14
                 text: shop.text
-                color: "white"
+                color: Theme.onPrimary
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }

@@ -50,12 +50,12 @@ Item {
             visible: root.showRetry
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 25 - column.spacing
-            Material.background: "#1157FA"
+            Material.background: Theme.brand
             text: "تلاش مجدد"
             contentItem: PrimaryText {
                 size: 14
                 text: retry.text
-                color: "white"
+                color: Theme.onPrimary
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }

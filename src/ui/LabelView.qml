@@ -15,8 +15,9 @@ Rectangle {
     PrimaryText {
         id: label
 
+        objectName: "chipText"
         anchors.centerIn: parent
         size: 13
-        color: "white"
+        color: Theme.onPrimary
     }
 }

@@ -33,8 +33,8 @@ Item {
             implicitWidth: row.implicitWidth
             implicitHeight: row.implicitHeight
             active: root.loading
-            baseColor: "#757575"
-            highlightColor: "#1157FA"
+            baseColor: Theme.mutedText
+            highlightColor: Theme.brand
 
             Row {
                 id: row
@@ -46,12 +46,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 14
                     text: "نمایش بیشتر"
-                    color: "#757575"
+                    color: Theme.mutedText
                 }
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "keyboard_arrow_down"
-                    color: "#757575"
+                    color: Theme.mutedText
                 }
             }
         }

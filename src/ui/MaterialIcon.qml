@@ -6,6 +6,7 @@ Text {
     property real size: 24
 
     color: Theme.bodyText
+    textFormat: Text.PlainText
     font.family: Theme.iconFontFamily
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter

@@ -19,7 +19,7 @@ Popup {
 
     Overlay.modal: Rectangle {
         objectName: "loadingCover"
-        color: "#80000000"
+        color: Theme.busyScrim
     }
     background: Rectangle {
         color: Theme.card

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Tavirel
 
 // While active, paints its children in baseColor with a band of highlightColor sweeping across
 // them, the usual stand-in for content that is still loading; only the children's shapes are
@@ -7,8 +8,8 @@ import Qt5Compat.GraphicalEffects
 Item {
     id: root
 
-    property color baseColor: "#E0E0E0"
-    property color highlightColor: "#F5F5F5"
+    property color baseColor: Theme.shimmerBase
+    property color highlightColor: Theme.shimmerHighlight
     property bool active: true
     property int period: 1500
     default property alias content: shapes.data

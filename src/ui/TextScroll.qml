@@ -30,11 +30,13 @@ Item {
     Text {
         id: label
 
+        objectName: "scrollText"
         // The right-to-left mark keeps a line that begins with Latin letters in Persian order.
         text: root.rightToLeft ? "\u200f" + engine.displayText : engine.displayText
         x: root.rightToLeft ? root.width - implicitWidth + engine.offset : -engine.offset
         width: implicitWidth
         wrapMode: Text.NoWrap
+        textFormat: Text.PlainText
         color: Theme.bodyText
         font: Typography.primaryTypographyStyle()
     }

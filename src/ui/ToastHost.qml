@@ -44,7 +44,7 @@ Popup {
             y: 16
             width: Math.min(implicitWidth, box.width - 60)
             text: Toasts.message
-            color: "white"
+            color: Theme.onPrimary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

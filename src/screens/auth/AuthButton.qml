@@ -32,7 +32,7 @@ Item {
 
         background: Rectangle {
             radius: 8
-            color: button.down ? "#0236B5" : button.hovered || button.visualFocus ? "#2A69FB" : "#1157FA"
+            color: button.down ? Theme.brandPressed : button.hovered || button.visualFocus ? Theme.brandHovered : Theme.brand
 
             // The keyboard focus ring.
             Rectangle {
@@ -41,13 +41,13 @@ Item {
                 radius: 11
                 color: "transparent"
                 border.width: 2
-                border.color: Theme.dark ? "#9DB8FF" : "#1157FA"
+                border.color: Theme.focusRing
                 visible: button.visualFocus
             }
         }
         contentItem: BoldText {
             text: button.text
-            color: "white"
+            color: Theme.onPrimary
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -65,6 +65,6 @@ Item {
         width: height
         visible: root.busy
         running: visible
-        Material.accent: Theme.dark ? "white" : "#1157FA"
+        Material.accent: Theme.brandOnCard
     }
 }

@@ -134,7 +134,7 @@ Item {
                     ColorOverlay {
                         anchors.fill: logo
                         source: logo
-                        color: Theme.dark ? "white" : "#1157FA"
+                        color: Theme.brandOnCard
                     }
                 }
             }

@@ -52,7 +52,7 @@ Page {
             hint: "رمز عبور"
             icon: "lock_outline"
             textFieldType: TextFieldType.PASSWORD
-            suffixIconColor: "#1157FA"
+            suffixIconColor: Theme.brand
             errorText: controller.passwordError
             onTextChanged: controller.password = text
             onSubmitted: controller.onLoginTap()
@@ -93,7 +93,7 @@ Page {
             SecondaryText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "حساب کاربری ندارید؟"
-                color: "#9E9E9E"
+                color: Theme.hint
             }
             TextLink {
                 anchors.verticalCenter: parent.verticalCenter

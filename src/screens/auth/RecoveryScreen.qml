@@ -37,7 +37,7 @@ Page {
                 wrapMode: Text.Wrap
                 size: 24
                 // Over the blue top of the artwork, or the dark page.
-                color: "white"
+                color: Theme.onPrimary
                 text: "بازیابی حساب کاربری"
             }
         ]
@@ -122,7 +122,7 @@ Page {
             objectName: "loginLink"
             text: "ورود به حساب کاربری"
             bold: true
-            color: Theme.dark ? "white" : "black"
+            color: Theme.titleText
             onClicked: controller.openLogin()
         }
         Item {

@@ -124,7 +124,7 @@ Page {
             SecondaryText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "قبلا حساب ایجاد کرده اید؟"
-                color: "#9E9E9E"
+                color: Theme.hint
             }
             TextLink {
                 anchors.verticalCenter: parent.verticalCenter
@@ -157,19 +157,19 @@ Page {
                     objectName: "termsLink"
                     text: "شرایط استفاده"
                     underlined: true
-                    color: Theme.dark ? "#1157FA" : "#9E9E9E"
+                    color: Theme.footnoteLink
                     onClicked: controller.openTerms()
                 }
                 SecondaryText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: " و "
-                    color: Theme.dark ? "white" : "black"
+                    color: Theme.titleText
                 }
                 TextLink {
                     objectName: "privacyLink"
                     text: "سیاست حفظ حریم خصوصی"
                     underlined: true
-                    color: Theme.dark ? "#1157FA" : "#9E9E9E"
+                    color: Theme.footnoteLink
                     onClicked: controller.openPrivacy()
                 }
             },

@@ -25,6 +25,7 @@ AbstractButton {
 
         text: root.text
         color: root.color
+        textFormat: Text.PlainText
         opacity: root.enabled ? (root.down ? 0.7 : 1) : 0.5
         font.family: Theme.fontFamily
         font.pixelSize: root.size
@@ -37,7 +38,7 @@ AbstractButton {
         color: "transparent"
         radius: 4
         border.width: root.visualFocus ? 1 : 0
-        border.color: Theme.dark ? "#9DB8FF" : "#1157FA"
+        border.color: Theme.focusRing
         anchors.fill: parent
         anchors.margins: -3
     }

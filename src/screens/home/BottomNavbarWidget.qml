@@ -62,7 +62,8 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: item.selected
                         text: item.modelData.label
-                        color: "white"
+                        color: Theme.onPrimary
+                        textFormat: Text.PlainText
                         font.weight: Font.Bold
                         font.pixelSize: 14
                         elide: Text.ElideRight

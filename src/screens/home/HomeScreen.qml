@@ -93,12 +93,13 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "shopping_cart"
                             size: 18
-                            color: "white"
+                            color: Theme.onPrimary
                         }
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             text: controller.cartLabel
-                            color: "white"
+                            color: Theme.onPrimary
+                            textFormat: Text.PlainText
                             font.weight: Font.Bold
                             font.pixelSize: 14
                             font.family: Theme.fontFamily

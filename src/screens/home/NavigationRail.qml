@@ -42,14 +42,15 @@ Rectangle {
             Layout.bottomMargin: 16
             spacing: 14
             Rectangle {
+                objectName: "railLogo"
                 Layout.alignment: Qt.AlignHCenter
-                width: DesignScale.h(42) + 16
+                width: 42 * DesignScale.scaleHeight + 16
                 height: width
                 radius: width / 2
-                color: "white"
+                color: Theme.onPrimary
                 Image {
                     anchors.centerIn: parent
-                    height: DesignScale.h(42)
+                    height: 42 * DesignScale.scaleHeight
                     width: height
                     source: ImageSources.resolve("assets/images/ic_logo_transparent.png")
                     sourceSize: Qt.size(128, 128)
@@ -59,7 +60,8 @@ Rectangle {
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Tavirel"
-                color: "white"
+                color: Theme.onPrimary
+                textFormat: Text.PlainText
                 font.weight: Font.Bold
                 font.pixelSize: 20
             }
@@ -89,7 +91,7 @@ Rectangle {
                     color: destination.selected ? Qt.rgba(1, 1, 1, 0.22)
                                                 : (destination.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent")
                     border.width: destination.visualFocus ? 2 : 0
-                    border.color: "white"
+                    border.color: Theme.onPrimary
                 }
                 contentItem: Item {
                     GridLayout {
@@ -103,14 +105,15 @@ Rectangle {
                             Layout.alignment: Qt.AlignHCenter
                             text: destination.modelData.icon
                             size: 24
-                            color: destination.selected ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                            color: destination.selected ? Theme.onPrimary : Qt.rgba(1, 1, 1, 0.7)
                         }
                         Label {
                             Layout.fillWidth: rail.extended
                             Layout.alignment: Qt.AlignHCenter
                             visible: rail.extended
                             text: destination.modelData.label
-                            color: destination.selected ? "white" : Qt.rgba(1, 1, 1, 0.8)
+                            color: destination.selected ? Theme.onPrimary : Qt.rgba(1, 1, 1, 0.8)
+                            textFormat: Text.PlainText
                             font.pixelSize: 14
                             font.weight: destination.selected ? Font.Bold : Font.Normal
                         }

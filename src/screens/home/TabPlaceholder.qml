@@ -12,5 +12,6 @@ Item {
         font.pixelSize: 22
         font.weight: Font.Bold
         color: Theme.titleText
+        textFormat: Text.PlainText
     }
 }

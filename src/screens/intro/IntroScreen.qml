@@ -9,6 +9,7 @@ Page {
 
     property var route
 
+    // The slides keep their light look in both modes.
     background: Rectangle { color: "white" }
 
     IntroController { id: controller }
@@ -37,8 +38,8 @@ Page {
                     Item { width: 1; height: 40 }
                     Image {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.min(DesignScale.h(500), parent.width)
-                        height: Math.min(DesignScale.h(500) * 0.7, page.height * 0.5)
+                        width: Math.min(500 * DesignScale.scaleHeight, parent.width)
+                        height: Math.min(500 * DesignScale.scaleHeight * 0.7, page.height * 0.5)
                         source: ImageSources.resolve(modelData.imagePath)
                         sourceSize.width: 1000
                         fillMode: Image.PreserveAspectFit
@@ -49,8 +50,9 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: modelData.title
+                        textFormat: Text.PlainText
                         font.weight: Font.Bold
-                        font.pixelSize: DesignScale.sp(16)
+                        font.pixelSize: 16 * DesignScale.scaleText
                         color: "black"
                     }
                     Item { width: 1; height: 16 }
@@ -59,7 +61,8 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: modelData.subtitle
-                        font.pixelSize: DesignScale.sp(14)
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14 * DesignScale.scaleText
                         lineHeight: 1.4
                         color: "#424242"
                     }
@@ -70,11 +73,12 @@ Page {
 
     Label {
         text: "رد کردن"
+        textFormat: Text.PlainText
         anchors.top: parent.top
         anchors.topMargin: 40
         anchors.right: parent.right
         anchors.rightMargin: 16
-        color: "#1157FA"
+        color: Theme.brand
         font.pixelSize: 15
         MouseArea {
             anchors.fill: parent
@@ -104,7 +108,7 @@ Page {
                     width: index === slides.currentIndex ? 22 : 8
                     height: 8
                     radius: 4
-                    color: index === slides.currentIndex ? "#1157FA" : "#C5CAE9"
+                    color: index === slides.currentIndex ? Theme.brand : "#C5CAE9"
                     Behavior on width { NumberAnimation { duration: 200 } }
                     TapHandler { onTapped: slides.currentIndex = index }
                 }
@@ -115,8 +119,8 @@ Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: controller.buttonLabel(slides.currentIndex)
-            Material.background: "#1157FA"
-            Material.foreground: "white"
+            Material.background: Theme.brand
+            Material.foreground: Theme.onPrimary
             onClicked: {
                 const next = controller.next(slides.currentIndex)
                 if (next >= 0 && next !== slides.currentIndex)

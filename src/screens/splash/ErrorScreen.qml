@@ -12,13 +12,14 @@ Page {
     background: Rectangle { color: Theme.background }
     header: ToolBar {
         Material.background: Theme.primary
-        Material.foreground: "white"
+        Material.foreground: Theme.onAppBar
         Material.elevation: 0
         Label {
             anchors.centerIn: parent
             text: "صفحه پیدا نشد!"
             font.pixelSize: Theme.appBarTitleSize
-            color: "white"
+            color: Theme.onAppBar
+            textFormat: Text.PlainText
         }
     }
 
@@ -26,12 +27,15 @@ Page {
         anchors.centerIn: parent
         width: Math.min(page.width - 32, 600)
         spacing: 16
+        // The location that could not be opened, as the characters it is made of.
         TextEdit {
+            objectName: "routeError"
             width: parent.width
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignHCenter
+            textFormat: TextEdit.PlainText
             text: page.route ? page.route.error : ""
             color: Theme.bodyText
             font.family: Theme.fontFamily

@@ -15,7 +15,7 @@ Page {
     background: Rectangle { color: page.tint }
     header: ToolBar {
         Material.background: page.tint
-        Material.foreground: "white"
+        Material.foreground: Theme.onAppBar
         Material.elevation: 0
     }
 
@@ -44,7 +44,8 @@ Page {
                 text: "این نسخه دیگر پشتیبانی نمی شود!"
                 font.pixelSize: 20
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.onPrimary
+                textFormat: Text.PlainText
             }
             Item { width: 1; height: 16 }
             Label {
@@ -54,15 +55,17 @@ Page {
                 text: "متاسفانه این نسخه برنامه از دسترس خارج و دیگر پشتیبانی نمی شود.لطفا نسخه جدید برنامه را دانلود و نصب نمایید"
                 font.pixelSize: 15
                 lineHeight: 1.3
-                color: "white"
+                color: Theme.onPrimary
+                textFormat: Text.PlainText
             }
             Item { width: 1; height: 24 }
             Button {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "بروزرسانی برنامه"
-                height: DesignScale.h(40)
-                Material.background: "#1157FA"
-                Material.foreground: "white"
+                objectName: "updateButton"
+                height: 40 * DesignScale.scaleHeight
+                Material.background: Theme.brand
+                Material.foreground: Theme.onPrimary
                 focus: true
                 onClicked: DesktopOpener.openUrl(AppInfo.appLink())
             }

@@ -93,6 +93,7 @@ Page {
                 font.weight: Font.Bold
                 font.pixelSize: 16
                 color: Theme.titleText
+                textFormat: Text.PlainText
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -102,14 +103,15 @@ Page {
                 text: "لطفا اتصال به اینترنت خود را بررسی و سپس مجدد تلاش نمایید"
                 font.pixelSize: 14
                 color: Theme.bodyText
+                textFormat: Text.PlainText
             }
             Item { width: 1; height: 17 }
             Button {
                 id: retryButton
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "تلاش مجدد"
-                Material.background: "#1157FA"
-                Material.foreground: "white"
+                Material.background: Theme.brand
+                Material.foreground: Theme.onPrimary
                 onClicked: controller.retry()
                 onVisibleChanged: if (visible) forceActiveFocus()
             }

@@ -43,13 +43,13 @@ ApplicationWindow {
         ToolButton {
             contentItem: MaterialIcon {
                 text: "search"
-                color: "white"
+                color: Theme.onAppBar
             }
         }
         ToolButton {
             contentItem: MaterialIcon {
                 text: "shopping_cart"
-                color: "white"
+                color: Theme.onAppBar
             }
         }
     }
@@ -101,7 +101,7 @@ ApplicationWindow {
                     }
                     LabelView {
                         text: "۱۲۰ سوال"
-                        color: "#1157FA"
+                        color: Theme.brand
                     }
                     LabelView {
                         text: "پاسخ داده شده"
@@ -309,9 +309,6 @@ ApplicationWindow {
         id: placeholders
 
         Shimmer {
-            baseColor: Theme.dark ? "#1D2930" : "#E0E0E0"
-            highlightColor: Theme.dark ? "#2C3E48" : "#F5F5F5"
-
             Column {
                 width: parent.width
 

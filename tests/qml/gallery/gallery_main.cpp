@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
@@ -25,7 +27,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption page(u"page"_s,
                                   u"views, error, form, dialog, overlay, toast, art or placeholders."_s,
                                   u"name"_s, u"views"_s);
-    parser.addOptions({dark, width, height, page});
+    const QCommandLineOption shot(u"shot"_s, u"Save the window to this PNG file after a second, then quit."_s,
+                                  u"file"_s);
+    parser.addOptions({dark, width, height, page, shot});
     parser.process(app);
 
     setupAppearance(app);
@@ -47,5 +51,12 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl::fromLocalFile(QStringLiteral(TAVIREL_GALLERY_QML)));
+    if (parser.isSet(shot) && !engine.rootObjects().isEmpty()) {
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        // Late enough for fades, the page's images and a toast to have settled.
+        QTimer::singleShot(1000, &app, [window, file = parser.value(shot)] {
+            QCoreApplication::exit(window && window->grabWindow().save(file) ? 0 : 1);
+        });
+    }
     return app.exec();
 }
