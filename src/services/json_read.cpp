@@ -5,6 +5,8 @@
 #include <QCborValue>
 #include <QJsonDocument>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace json_read {
@@ -48,6 +50,11 @@ bool isInteger(const QJsonValue &value)
     return value.isDouble() && QCborValue::fromJsonValue(value).isInteger();
 }
 
+bool isInt64(const QJsonValue &value)
+{
+    return isInteger(value) && value.toInteger() != std::numeric_limits<qint64>::min();
+}
+
 // The readers of one kind: `check` tells whether a present value has the right type, `take`
 // converts it. Each key is looked up once.
 template <typename T, typename Check, typename Take>
@@ -70,12 +77,15 @@ std::optional<T> optional(const QJsonValue &value, QLatin1StringView key, QLatin
 const auto isString = [](const QJsonValue &v) { return v.isString(); };
 const auto toString = [](const QJsonValue &v) { return v.toString(); };
 const auto toInt = [](const QJsonValue &v) { return int(v.toInteger()); };
+const auto toInt64 = [](const QJsonValue &v) { return v.toInteger(); };
 const auto isNumber = [](const QJsonValue &v) { return v.isDouble(); };
 const auto toReal = [](const QJsonValue &v) { return v.toDouble(); };
 const auto isBool = [](const QJsonValue &v) { return v.isBool(); };
 const auto toBool = [](const QJsonValue &v) { return v.toBool(); };
 const auto isObject = [](const QJsonValue &v) { return v.isObject(); };
 const auto toObject = [](const QJsonValue &v) { return v.toObject(); };
+const auto isArray = [](const QJsonValue &v) { return v.isArray(); };
+const auto toArray = [](const QJsonValue &v) { return v.toArray(); };
 
 } // namespace
 
@@ -97,6 +107,16 @@ int requireInt(const QJsonObject &object, QLatin1StringView key)
 std::optional<int> optInt(const QJsonObject &object, QLatin1StringView key)
 {
     return optional<int>(object.value(key), key, "integer"_L1, isInteger, toInt);
+}
+
+qint64 requireInt64(const QJsonObject &object, QLatin1StringView key)
+{
+    return require<qint64>(object.value(key), key, "integer"_L1, isInt64, toInt64);
+}
+
+std::optional<qint64> optInt64(const QJsonObject &object, QLatin1StringView key)
+{
+    return optional<qint64>(object.value(key), key, "integer"_L1, isInt64, toInt64);
 }
 
 double requireReal(const QJsonObject &object, QLatin1StringView key)
@@ -134,6 +154,11 @@ QJsonArray requireArray(const QJsonObject &object, QLatin1StringView key)
     return require<QJsonArray>(
         object.value(key), key, "list"_L1, [](const QJsonValue &v) { return v.isArray(); },
         [](const QJsonValue &v) { return v.toArray(); });
+}
+
+std::optional<QJsonArray> optArray(const QJsonObject &object, QLatin1StringView key)
+{
+    return optional<QJsonArray>(object.value(key), key, "list"_L1, isArray, toArray);
 }
 
 QJsonObject asObject(const QJsonValue &value, QLatin1StringView what)

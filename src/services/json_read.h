@@ -14,6 +14,12 @@ QString requireString(const QJsonObject &object, QLatin1StringView key);
 std::optional<QString> optString(const QJsonObject &object, QLatin1StringView key);
 int requireInt(const QJsonObject &object, QLatin1StringView key);
 std::optional<int> optInt(const QJsonObject &object, QLatin1StringView key);
+// Whole numbers in the 64-bit range (prices, totals, ids), never wrapped or cut. A fraction fails,
+// and so does a number beyond the range (the parser keeps it as a double). Numbers are judged as
+// parsed: a text with more digits than a double holds counts as the double it becomes, which is
+// why −2^63 itself fails: the numbers just below it round to it.
+qint64 requireInt64(const QJsonObject &object, QLatin1StringView key);
+std::optional<qint64> optInt64(const QJsonObject &object, QLatin1StringView key);
 double requireReal(const QJsonObject &object, QLatin1StringView key);
 std::optional<double> optReal(const QJsonObject &object, QLatin1StringView key);
 bool requireBool(const QJsonObject &object, QLatin1StringView key);
@@ -21,6 +27,7 @@ std::optional<bool> optBool(const QJsonObject &object, QLatin1StringView key);
 QJsonObject requireObject(const QJsonObject &object, QLatin1StringView key);
 std::optional<QJsonObject> optObject(const QJsonObject &object, QLatin1StringView key);
 QJsonArray requireArray(const QJsonObject &object, QLatin1StringView key);
+std::optional<QJsonArray> optArray(const QJsonObject &object, QLatin1StringView key);
 QJsonObject asObject(const QJsonValue &value, QLatin1StringView what);
 
 // Keys of the object under `member` of the top-level object in `json`, in the order they appear

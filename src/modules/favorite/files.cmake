@@ -1,0 +1,2 @@
+list(APPEND CORE_SOURCES
+    modules/favorite/favorite_repository.h modules/favorite/favorite_repository.cpp)
