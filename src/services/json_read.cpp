@@ -55,6 +55,15 @@ bool isInt64(const QJsonValue &value)
     return isInteger(value) && value.toInteger() != std::numeric_limits<qint64>::min();
 }
 
+// An int reader never wraps: a number beyond 32 bits is a wrong type, not another number.
+bool isInt32(const QJsonValue &value)
+{
+    if (!isInteger(value))
+        return false;
+    const qint64 number = value.toInteger();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
 // The readers of one kind: `check` tells whether a present value has the right type, `take`
 // converts it. Each key is looked up once.
 template <typename T, typename Check, typename Take>
@@ -101,12 +110,12 @@ std::optional<QString> optString(const QJsonObject &object, QLatin1StringView ke
 
 int requireInt(const QJsonObject &object, QLatin1StringView key)
 {
-    return require<int>(object.value(key), key, "integer"_L1, isInteger, toInt);
+    return require<int>(object.value(key), key, "integer"_L1, isInt32, toInt);
 }
 
 std::optional<int> optInt(const QJsonObject &object, QLatin1StringView key)
 {
-    return optional<int>(object.value(key), key, "integer"_L1, isInteger, toInt);
+    return optional<int>(object.value(key), key, "integer"_L1, isInt32, toInt);
 }
 
 qint64 requireInt64(const QJsonObject &object, QLatin1StringView key)

@@ -77,6 +77,11 @@ QJsonObject LocalService::post(const QString &path, const QJsonObject &body)
     return send(apiBase().resolved(QUrl(path)), "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+QJsonObject LocalService::remove(const QString &path)
+{
+    return send(apiBase().resolved(QUrl(path)), "DELETE", {});
+}
+
 AppDriver::AppDriver(const QUrl &apiBase)
 {
     qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
@@ -265,7 +270,7 @@ QString AppDriver::screenshot(const QString &name)
     return path;
 }
 
-void AppDriver::shootAll(const QString &name)
+void AppDriver::shootAll(const QString &name, const QList<int> &widths)
 {
     const auto setDark = [](bool dark) {
         if (UserBloc::instance().isDarkMode() != dark)
@@ -275,7 +280,7 @@ void AppDriver::shootAll(const QString &name)
     };
     for (const bool dark : {false, true}) {
         setDark(dark);
-        for (const int width : {600, 1400}) {
+        for (const int width : widths) {
             resize(width, 900);
             screenshot(u"%1_%2_%3"_s.arg(name, dark ? u"dark"_s : u"light"_s).arg(width));
         }

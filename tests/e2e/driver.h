@@ -21,6 +21,7 @@ public:
     // A request to the service's test-control or public endpoints; returns the JSON answer.
     QJsonObject get(const QString &path);
     QJsonObject post(const QString &path, const QJsonObject &body = {});
+    QJsonObject remove(const QString &path);
 
 private:
     QTemporaryDir m_data;
@@ -69,9 +70,9 @@ public:
     void resize(int width, int height);
     // Saves the window as <shots dir>/<name>.png and returns the path.
     QString screenshot(const QString &name);
-    // Shoots the window light and dark at 600 and 1400 wide as <name>_<theme>_<width>, then
-    // leaves it light and 1400 wide.
-    void shootAll(const QString &name);
+    // Shoots the window light and dark at each width (600 and 1400 unless told) as
+    // <name>_<theme>_<width>, then leaves it light and 1400 wide.
+    void shootAll(const QString &name, const QList<int> &widths = {600, 1400});
 
     // The first start up to the sign-in screen: splash, intro, "رد کردن".
     bool skipToSignIn();

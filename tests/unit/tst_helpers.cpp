@@ -20,7 +20,7 @@ namespace {
 QMap<int, QDate> loadNowruz()
 {
     QMap<int, QDate> result;
-    QFile file(QFINDTESTDATA("data/nowruz.csv"));
+    QFile file(QStringLiteral(TAVIREL_TEST_DATA_DIR "/nowruz.csv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return result;
     while (!file.atEnd()) {

@@ -95,6 +95,8 @@ private slots:
             R"({"name": "a", "lastName": "b", "username": "c", "settings": {"lineHeight": "2"}})");
         QTest::newRow("random is a number")
             << QByteArray(R"({"name": "a", "lastName": "b", "username": "c", "settings": {"random": 1}})");
+        QTest::newRow("fontSize beyond 32 bits") << QByteArray(
+            R"({"name": "a", "lastName": "b", "username": "c", "settings": {"fontSize": 4294967311}})");
         QTest::newRow("algorithm without groups") << QByteArray(
             R"({"name": "a", "lastName": "b", "username": "c", "settings": {"algorithm": {"g1Tog2": 4}}})");
     }

@@ -61,7 +61,7 @@ Page {
                     id: tabs
                     anchors.fill: parent
                     currentIndex: controller.currentIndex
-                    TabPlaceholder { title: "تست های من" }
+                    HomeFragment {}
                     TabPlaceholder { title: "جزوات" }
                     TabPlaceholder { title: "فروشگاه" }
                     TabPlaceholder { title: "پروفایل" }
