@@ -77,9 +77,9 @@ private slots:
         m_service.post(u"dev/generate"_s, {{"products"_L1, 200}, {"questions"_L1, 200}});
         m_service.remove(u"dev/requests"_s);
         m_app->pressKey(Qt::Key_F5);
-        QQuickItem *grid = visibleGrid();
-        QVERIFY(grid);
-        QTRY_VERIFY(grid->property("count").toInt() >= 10);
+        // The list shows its loading placeholder while the refresh runs.
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY((grid = visibleGrid()) && grid->property("count").toInt() >= 10);
 
         // Scrolling down loads the later pages before their end shows, each page once.
         for (int i = 0; i < 20 && grid->property("count").toInt() < 23; ++i) {
