@@ -1,6 +1,7 @@
 #include "ui/paged_list.h"
 
 #include "services/app_exception.h"
+#include "services/detached_task.h"
 #include "ui/toasts.h"
 
 PagedListModel::PagedListModel(QObject *parent) : QAbstractListModel(parent)

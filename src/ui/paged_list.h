@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/detached_task.h"
-
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QHash>
