@@ -231,20 +231,12 @@ Products Products::merge(const Products &next) const
 
 Products Products::fromJson(const QJsonObject &json)
 {
-    Products p;
-    p.data = requireList<Product>(json, "data"_L1);
-    p.hasMorePages = requireBool(json, "hasMorePages"_L1);
-    p.totalPages = requireInt64(json, "totalPages"_L1);
-    p.total = requireInt64(json, "total"_L1);
-    return p;
+    return readPage<Products>(json);
 }
 
 QJsonObject Products::toJson() const
 {
-    return {{"data"_L1, toJsonArray(data)},
-            {"hasMorePages"_L1, hasMorePages},
-            {"totalPages"_L1, totalPages},
-            {"total"_L1, total}};
+    return pageJson(*this);
 }
 
 QString Products::toString() const
@@ -262,7 +254,7 @@ QVariantList Products::dataList() const
 
 size_t qHash(const Products &v, size_t seed)
 {
-    return hashList(v.data, record_util::hashAll(seed, v.hasMorePages, v.totalPages, v.total));
+    return pageHash(v, seed);
 }
 
 // Categories
@@ -274,20 +266,12 @@ Categories Categories::merge(const Categories &next) const
 
 Categories Categories::fromJson(const QJsonObject &json)
 {
-    Categories c;
-    c.data = requireList<CategoryItem>(json, "data"_L1);
-    c.hasMorePages = requireBool(json, "hasMorePages"_L1);
-    c.totalPages = requireInt64(json, "totalPages"_L1);
-    c.total = requireInt64(json, "total"_L1);
-    return c;
+    return readPage<Categories>(json);
 }
 
 QJsonObject Categories::toJson() const
 {
-    return {{"data"_L1, toJsonArray(data)},
-            {"hasMorePages"_L1, hasMorePages},
-            {"totalPages"_L1, totalPages},
-            {"total"_L1, total}};
+    return pageJson(*this);
 }
 
 QString Categories::toString() const
@@ -305,5 +289,5 @@ QVariantList Categories::dataList() const
 
 size_t qHash(const Categories &v, size_t seed)
 {
-    return hashList(v.data, record_util::hashAll(seed, v.hasMorePages, v.totalPages, v.total));
+    return pageHash(v, seed);
 }

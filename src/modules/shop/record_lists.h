@@ -97,4 +97,29 @@ template <typename Page> Page mergePages(const Page &current, const Page &next)
     return merged;
 }
 
+// The fields of a plain page record (data, hasMorePages, totalPages, total) in JSON and in hashes;
+// a page with more fields reads and writes those itself.
+template <typename Page> Page readPage(const QJsonObject &json)
+{
+    Page page;
+    page.data = requireList<typename decltype(Page::data)::value_type>(json, QLatin1StringView("data"));
+    page.hasMorePages = json_read::requireBool(json, QLatin1StringView("hasMorePages"));
+    page.totalPages = json_read::requireInt64(json, QLatin1StringView("totalPages"));
+    page.total = json_read::requireInt64(json, QLatin1StringView("total"));
+    return page;
+}
+
+template <typename Page> QJsonObject pageJson(const Page &page)
+{
+    return {{QLatin1StringView("data"), toJsonArray(page.data)},
+            {QLatin1StringView("hasMorePages"), page.hasMorePages},
+            {QLatin1StringView("totalPages"), page.totalPages},
+            {QLatin1StringView("total"), page.total}};
+}
+
+template <typename Page> size_t pageHash(const Page &page, size_t seed)
+{
+    return hashList(page.data, record_util::hashAll(seed, page.hasMorePages, page.totalPages, page.total));
+}
+
 } // namespace record_lists

@@ -285,20 +285,12 @@ Tags Tags::merge(const Tags &next) const
 
 Tags Tags::fromJson(const QJsonObject &json)
 {
-    Tags t;
-    t.data = requireList<TagItem>(json, "data"_L1);
-    t.total = requireInt64(json, "total"_L1);
-    t.hasMorePages = requireBool(json, "hasMorePages"_L1);
-    t.totalPages = requireInt64(json, "totalPages"_L1);
-    return t;
+    return readPage<Tags>(json);
 }
 
 QJsonObject Tags::toJson() const
 {
-    return {{"data"_L1, toJsonArray(data)},
-            {"total"_L1, total},
-            {"hasMorePages"_L1, hasMorePages},
-            {"totalPages"_L1, totalPages}};
+    return pageJson(*this);
 }
 
 QString Tags::toString() const
@@ -316,5 +308,5 @@ QVariantList Tags::dataList() const
 
 size_t qHash(const Tags &v, size_t seed)
 {
-    return hashList(v.data, record_util::hashAll(seed, v.total, v.hasMorePages, v.totalPages));
+    return pageHash(v, seed);
 }
