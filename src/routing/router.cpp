@@ -59,7 +59,7 @@ const QList<RouteRow> &Router::routeTable()
         {u"/recovery"_s,           u"reset-password"_s,      kOpen,    screen(u"auth/RecoveryScreen")},
         {u"/splash"_s,             u"splash"_s,              kOpen,    screen(u"splash/SplashScreen"),           {u"from"_s}},
         {u"/intro"_s,              u"intro"_s,               kOpen,    screen(u"intro/IntroScreen")},
-        {u"/page/:slug"_s,         u"page"_s,                kOpen,    placeholder(u"PageScreen")},
+        {u"/page/:slug"_s,         u"page"_s,                kOpen,    screen(u"page/PageScreen")},
         {u"/"_s,                   {},                       kGuarded, redirect(u"/dashboard")},
         {u"/summary"_s,            {},                       kOpen,    redirect(u"/summaries")},
         {u"/products"_s,           {},                       kOpen,    redirect(u"/shop")},

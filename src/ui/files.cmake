@@ -1,6 +1,7 @@
 list(APPEND CORE_SOURCES
     ui/dialogs.h ui/dialogs.cpp
     ui/digits_validator.h ui/digits_validator.cpp
+    ui/html_text.h ui/html_text.cpp
     ui/images.h ui/images.cpp
     ui/loading_overlay.h ui/loading_overlay.cpp
     ui/paged_list.h ui/paged_list.cpp
@@ -17,6 +18,7 @@ list(APPEND CORE_QML
     ui/DialogHost.qml
     ui/EmptyTestsView.qml
     ui/ErrorView.qml
+    ui/HtmlTextView.qml
     ui/InputDecoration.qml
     ui/LabelView.qml
     ui/LoadMoreView.qml

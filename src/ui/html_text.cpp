@@ -1,0 +1,403 @@
+#include "ui/html_text.h"
+
+#include "routing/router.h"
+#include "services/desktop_opener.h"
+
+#include <QHash>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace html_text {
+
+namespace {
+
+const QString kAppScheme = u"tavirel://"_s;
+
+bool isWebUrl(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == "http"_L1 || url.scheme() == "https"_L1) &&
+           !url.host().isEmpty();
+}
+
+// Elements kept as they are (with their allowed attributes); any other element is dropped but
+// its content is kept.
+const QSet<QString> kKept{
+    u"p"_s,          u"br"_s,    u"h1"_s,     u"h2"_s,   u"h3"_s,  u"h4"_s,  u"h5"_s,  u"h6"_s,
+    u"a"_s,          u"span"_s,  u"strong"_s, u"b"_s,    u"em"_s,  u"i"_s,   u"u"_s,   u"s"_s,
+    u"del"_s,        u"ins"_s,   u"ul"_s,     u"ol"_s,   u"li"_s,  u"div"_s, u"hr"_s,  u"table"_s,
+    u"thead"_s,      u"tbody"_s, u"tfoot"_s,  u"tr"_s,   u"td"_s,  u"th"_s,  u"img"_s, u"sub"_s,
+    u"sup"_s,        u"small"_s, u"big"_s,    u"code"_s, u"pre"_s, u"dl"_s,  u"dt"_s,  u"dd"_s,
+    u"blockquote"_s, u"font"_s,  u"center"_s, u"cite"_s, u"q"_s,   u"tt"_s};
+// Elements dropped together with everything inside them.
+const QSet<QString> kDroppedWithContent{u"script"_s,   u"style"_s,    u"head"_s,  u"title"_s,
+                                        u"object"_s,   u"iframe"_s,   u"svg"_s,   u"math"_s,
+                                        u"template"_s, u"textarea"_s, u"select"_s};
+const QSet<QString> kVoid{u"br"_s, u"hr"_s, u"img"_s};
+const QSet<QString> kBlocks{u"p"_s,  u"h1"_s, u"h2"_s,  u"h3"_s,    u"h4"_s, u"h5"_s,
+                            u"h6"_s, u"li"_s, u"div"_s, u"dt"_s,    u"dd"_s, u"blockquote"_s,
+                            u"td"_s, u"th"_s, u"pre"_s, u"center"_s};
+const QHash<QString, qreal> kHeadingScale{{u"h1"_s, 2.0}, {u"h2"_s, 1.5},  {u"h3"_s, 1.17},
+                                          {u"h4"_s, 1.0}, {u"h5"_s, 0.83}, {u"h6"_s, 0.67}};
+
+enum class ValueKind { Word, Number, Colour, Text, Link };
+
+// Attributes kept per element ("*": on every kept element). Anything that names a resource
+// (background, src of anything but img, …) is not listed.
+std::optional<ValueKind> attributeKind(const QString &tag, const QString &name)
+{
+    if (name == "dir"_L1 || name == "align"_L1)
+        return ValueKind::Word;
+    if (tag == "a"_L1 && name == "href"_L1)
+        return ValueKind::Link;
+    if (tag == "img"_L1 && (name == "width"_L1 || name == "height"_L1))
+        return ValueKind::Number;
+    if (tag == "img"_L1 && name == "alt"_L1)
+        return ValueKind::Text;
+    if ((tag == "td"_L1 || tag == "th"_L1) &&
+        (name == "colspan"_L1 || name == "rowspan"_L1 || name == "width"_L1))
+        return ValueKind::Number;
+    if ((tag == "td"_L1 || tag == "th"_L1 || tag == "tr"_L1) && name == "valign"_L1)
+        return ValueKind::Word;
+    if (tag == "table"_L1 &&
+        (name == "border"_L1 || name == "cellspacing"_L1 || name == "cellpadding"_L1 || name == "width"_L1))
+        return ValueKind::Number;
+    if ((tag == "table"_L1 || tag == "tr"_L1 || tag == "td"_L1 || tag == "th"_L1) && name == "bgcolor"_L1)
+        return ValueKind::Colour;
+    if (tag == "ol"_L1 && name == "start"_L1)
+        return ValueKind::Number;
+    if ((tag == "ol"_L1 || tag == "ul"_L1) && name == "type"_L1)
+        return ValueKind::Word;
+    if (tag == "font"_L1 && name == "color"_L1)
+        return ValueKind::Colour;
+    if (tag == "font"_L1 && name == "size"_L1)
+        return ValueKind::Number;
+    return std::nullopt;
+}
+
+bool valueFits(ValueKind kind, const QString &value)
+{
+    static const QRegularExpression word(u"^[A-Za-z-]{1,20}$"_s);
+    static const QRegularExpression number(u"^[+-]?[0-9]{1,4}%?$"_s);
+    static const QRegularExpression colour(u"^#?[0-9A-Za-z]{1,20}$"_s);
+    switch (kind) {
+    case ValueKind::Word:
+        return word.match(value).hasMatch();
+    case ValueKind::Number:
+        return number.match(value).hasMatch();
+    case ValueKind::Colour:
+        return colour.match(value).hasMatch();
+    case ValueKind::Text:
+    case ValueKind::Link:
+        return true;
+    }
+    return false;
+}
+
+// An inline style is kept only when it cannot name a resource: no url(), no @import, no CSS
+// escapes and no entities that could spell either once decoded.
+bool styleIsHarmless(const QString &style)
+{
+    const QString lower = style.toLower();
+    for (const QLatin1StringView bad :
+         {"url"_L1, "@"_L1, "\\"_L1, "&"_L1, "image"_L1, "expression"_L1, "import"_L1})
+        if (lower.contains(bad))
+            return false;
+    return true;
+}
+
+QString escapeAttribute(const QString &value)
+{
+    QString out = value;
+    out.replace(u'"', u"&quot;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
+    return out;
+}
+
+// Decodes the character references an attribute value may hold, so that the address we check is
+// the one a parser would see.
+QString decodeEntities(const QString &value)
+{
+    static const QRegularExpression reference(u"&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z]+);?"_s);
+    QString out;
+    qsizetype last = 0;
+    auto it = reference.globalMatch(value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += value.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        char32_t code = 0;
+        if (name.startsWith(u"#x"_s, Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(nullptr, 16);
+        else if (name.startsWith(u'#'))
+            code = name.mid(1).toUInt();
+        else if (name == "amp"_L1)
+            code = '&';
+        else if (name == "lt"_L1)
+            code = '<';
+        else if (name == "gt"_L1)
+            code = '>';
+        else if (name == "quot"_L1)
+            code = '"';
+        else if (name == "apos"_L1)
+            code = '\'';
+        else if (name == "colon"_L1)
+            code = ':';
+        else if (name == "sol"_L1)
+            code = '/';
+        if (code != 0 && code < 0x110000)
+            out += QString::fromUcs4(&code, 1);
+        else
+            out += m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += value.mid(last);
+    return out;
+}
+
+struct Tag
+{
+    bool closing = false;
+    QString name;
+    QList<std::pair<QString, QString>> attributes;
+};
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u':' || c == u'_';
+}
+
+// Reads a tag starting at html[pos] == '<'; returns the position after its '>', or -1 when the
+// tag never ends.
+qsizetype readTag(const QString &html, qsizetype pos, Tag &tag)
+{
+    const qsizetype n = html.size();
+    qsizetype i = pos + 1;
+    if (i < n && html[i] == u'/') {
+        tag.closing = true;
+        ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < n && isNameChar(html[i]))
+        ++i;
+    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    while (i < n) {
+        while (i < n && (html[i].isSpace() || html[i] == u'/'))
+            ++i;
+        if (i >= n)
+            return -1;
+        if (html[i] == u'>')
+            return i + 1;
+        const qsizetype attrStart = i;
+        while (i < n && !html[i].isSpace() && html[i] != u'=' && html[i] != u'>' && html[i] != u'/')
+            ++i;
+        const QString name = html.mid(attrStart, i - attrStart).toLower();
+        while (i < n && html[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && html[i] == u'=') {
+            ++i;
+            while (i < n && html[i].isSpace())
+                ++i;
+            if (i < n && (html[i] == u'"' || html[i] == u'\'')) {
+                const QChar quote = html[i++];
+                const qsizetype end = html.indexOf(quote, i);
+                if (end < 0)
+                    return -1;
+                value = html.mid(i, end - i);
+                i = end + 1;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && !html[i].isSpace() && html[i] != u'>')
+                    ++i;
+                value = html.mid(valueStart, i - valueStart);
+            }
+        }
+        if (!name.isEmpty())
+            tag.attributes.append({name, value});
+    }
+    return -1;
+}
+
+QString cssFamily(const QString &family)
+{
+    QString clean = family;
+    clean.remove(QRegularExpression(u"[^A-Za-z0-9 _-]"_s));
+    return clean;
+}
+
+QString startTag(const Tag &tag, const Style &style)
+{
+    QString out = u'<' + tag.name;
+    QString css;
+    for (const auto &[name, rawValue] : tag.attributes) {
+        if (name == "style"_L1) {
+            if (styleIsHarmless(rawValue)) {
+                css = rawValue.trimmed();
+                if (!css.isEmpty() && !css.endsWith(u';'))
+                    css += u';';
+            }
+            continue;
+        }
+        if (tag.name == "img"_L1 && name == "src"_L1)
+            continue; // written by the caller
+        const std::optional<ValueKind> kind = attributeKind(tag.name, name);
+        if (!kind || !valueFits(*kind, rawValue.trimmed()))
+            continue;
+        out += u' ' + name + u"=\""_s + escapeAttribute(rawValue.trimmed()) + u'"';
+    }
+    if (tag.name == "img"_L1)
+        return out; // no text styles on images
+    if (tag.name == "a"_L1)
+        css += u"text-decoration:none;"_s;
+    if (!style.fontFamily.isEmpty() && tag.name != "br"_L1 && tag.name != "hr"_L1)
+        css += u"font-family:'"_s + cssFamily(style.fontFamily) + u"';"_s;
+    if (style.pixelSize > 0 && kHeadingScale.contains(tag.name))
+        css += u"font-size:"_s + QString::number(qRound(style.pixelSize * kHeadingScale.value(tag.name))) +
+               u"px;"_s;
+    if (style.lineHeightRatio > 0 && kBlocks.contains(tag.name))
+        css += u"line-height:"_s + QString::number(qRound(style.lineHeightRatio * 100)) + u"%;"_s;
+    if (!css.isEmpty())
+        out += u" style=\""_s + escapeAttribute(css) + u'"';
+    return out;
+}
+
+} // namespace
+
+LinkDecision decideLink(const QString &link)
+{
+    const QString trimmed = link.trimmed();
+    if (trimmed.startsWith(kAppScheme, Qt::CaseInsensitive)) {
+        QString rest = trimmed.mid(kAppScheme.size());
+        // "tavirel:///x" and "tavirel://x" are the same place; more slashes would read as a host.
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        if (rest.isEmpty())
+            return {};
+        return {LinkAction::Navigate, u'/' + rest};
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (isWebUrl(url))
+        return {LinkAction::OpenExternal, url.toString(QUrl::FullyEncoded)};
+    return {};
+}
+
+QString remoteImageSource(const QString &src)
+{
+    const QUrl url(decodeEntities(src).trimmed(), QUrl::StrictMode);
+    return isWebUrl(url) ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+QString sanitize(const QString &html, const Style &style)
+{
+    QString out;
+    out.reserve(html.size() + html.size() / 4);
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = html[i];
+        if (c != u'<') {
+            out += c == u'>' ? u"&gt;"_s : QString(c);
+            ++i;
+            continue;
+        }
+        if (html.mid(i, 4) == "<!--"_L1) {
+            const qsizetype end = html.indexOf(u"-->"_s, i + 4);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        if (i + 1 < n && (html[i + 1] == u'!' || html[i + 1] == u'?')) {
+            const qsizetype end = html.indexOf(u'>', i);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        const bool looksLikeTag = i + 1 < n && (html[i + 1].isLetter() || html[i + 1] == u'/');
+        if (!looksLikeTag) {
+            out += u"&lt;"_s;
+            ++i;
+            continue;
+        }
+        Tag tag;
+        const qsizetype next = readTag(html, i, tag);
+        if (next < 0)
+            break; // an unfinished tag: nothing after it can be trusted
+        i = next;
+        if (!tag.closing && kDroppedWithContent.contains(tag.name)) {
+            static const QString closeStart = u"</"_s;
+            const qsizetype end = html.indexOf(closeStart + tag.name, i, Qt::CaseInsensitive);
+            if (end < 0)
+                break;
+            const qsizetype close = html.indexOf(u'>', end);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        if (!kKept.contains(tag.name))
+            continue;
+        if (tag.closing) {
+            if (!kVoid.contains(tag.name))
+                out += u"</"_s + tag.name + u'>';
+            continue;
+        }
+        if (tag.name == "img"_L1) {
+            QString source;
+            for (const auto &[name, value] : tag.attributes)
+                if (name == "src"_L1)
+                    source = remoteImageSource(value);
+            if (source.isEmpty())
+                continue;
+            out += startTag(tag, style) + u" src=\""_s + source.toHtmlEscaped() + u"\">"_s;
+            continue;
+        }
+        out += startTag(tag, style) + u'>';
+    }
+    return out;
+}
+
+QString plainText(const QString &html)
+{
+    // The fragment only parses; images would be fetched by a layout, and none is made here.
+    return QTextDocumentFragment::fromHtml(sanitize(html)).toPlainText().trimmed();
+}
+
+} // namespace html_text
+
+HtmlText &HtmlText::instance()
+{
+    static HtmlText *object = new HtmlText;
+    return *object;
+}
+
+HtmlText *HtmlText::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QString HtmlText::prepare(const QString &html, const QString &fontFamily, qreal pixelSize,
+                          qreal lineHeightRatio)
+{
+    return html_text::sanitize(html, {fontFamily, pixelSize, lineHeightRatio});
+}
+
+QString HtmlText::plainText(const QString &html)
+{
+    return html_text::plainText(html);
+}
+
+bool HtmlText::activateLink(const QString &link)
+{
+    const html_text::LinkDecision decision = html_text::decideLink(link);
+    switch (decision.action) {
+    case html_text::LinkAction::Navigate:
+        Router::instance().push(decision.target);
+        return true;
+    case html_text::LinkAction::OpenExternal:
+        return DesktopOpener::instance().openUrl(decision.target);
+    case html_text::LinkAction::Ignore:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// HTML from the service, made safe to hand to a rich-text Text, and what a tapped link in it does.
+namespace html_text {
+
+enum class LinkAction {
+    Ignore,       // anything we do not know to be safe
+    Navigate,     // an in-application "tavirel://" link: a location for the router
+    OpenExternal, // an absolute http(s) address: the desktop's browser
+};
+
+struct LinkDecision
+{
+    LinkAction action = LinkAction::Ignore;
+    QString target; // the location or the address; empty when ignored
+
+    bool operator==(const LinkDecision &) const = default;
+};
+
+// "tavirel://x" and "tavirel:///x" lead to "/x"; http(s) links with a host go out; the rest
+// (file:, javascript:, data:, relative links, other schemes, http without a host) do nothing.
+LinkDecision decideLink(const QString &link);
+
+// The canonical form of an image address that may be loaded (http or https with a host), or
+// empty when the image must be dropped.
+QString remoteImageSource(const QString &src);
+
+struct Style
+{
+    QString fontFamily;        // given to every element, so the service cannot pick another
+    qreal pixelSize = 0;       // when > 0, headings are sized relative to it
+    qreal lineHeightRatio = 0; // when > 0, every block's line height as a multiple of the font size
+};
+
+// Rebuilds the HTML from a list of allowed elements and attributes. Images whose address is not
+// http(s) are dropped, as are stylesheets, scripts, comments and any attribute or inline style
+// that could make the rich-text engine read a file or a resource. Links lose their underline;
+// every text element gets the style's font family.
+QString sanitize(const QString &html, const Style &style = {});
+
+// The text of the HTML without markup, e.g. for accessibility.
+QString plainText(const QString &html);
+
+} // namespace html_text
+
+// The QML face of the above, used by HtmlTextView.
+class HtmlText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static HtmlText &instance();
+    static HtmlText *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE static QString prepare(const QString &html, const QString &fontFamily, qreal pixelSize = 0,
+                                       qreal lineHeightRatio = 0);
+    Q_INVOKABLE static QString plainText(const QString &html);
+    // Applies the link policy to a tapped link; returns whether anything was done.
+    Q_INVOKABLE static bool activateLink(const QString &link);
+
+private:
+    explicit HtmlText(QObject *parent = nullptr) : QObject(parent) {}
+};
