@@ -1,0 +1,3 @@
+#include "modules/player/audio_backend.h"
+
+AudioBackend::~AudioBackend() = default;
