@@ -30,9 +30,9 @@ constexpr int kConnectTries = 200; // ten seconds
 // A private folder for the socket: under the user's runtime folder when there is one.
 std::unique_ptr<QTemporaryDir> makePrivateDir()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
+    QString base = QDir::tempPath();
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     auto dir = std::make_unique<QTemporaryDir>(base + u"/tavirel-mpv-XXXXXX"_s);
     if (!dir->isValid())
         return nullptr;

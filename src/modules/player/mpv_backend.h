@@ -38,6 +38,8 @@ public:
     void dispose() override;
 
     qint64 processId() const { return m_process.processId(); }
+    // The control socket, for a second client (tests read properties back through it).
+    QString socketPath() const { return m_socketPath; }
 
 private:
     void start();

@@ -1,0 +1,223 @@
+#include "modules/player/mpv_backend.h"
+#include "modules/player/player_provider.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// A mono 16-bit PCM WAV of a quiet tone.
+void writeWav(const QString &path, int seconds)
+{
+    constexpr quint32 rate = 8000;
+    const quint32 samples = rate * quint32(seconds);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        out << qint16((i / 10) % 2 ? 800 : -800);
+}
+
+// Asks mpv for a property through a second client of its control socket.
+QJsonValue readProperty(const QString &socketPath, const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kWait))
+        return {};
+    const QJsonObject request{{u"command"_s, QJsonArray{u"get_property"_s, name}}, {u"request_id"_s, 77}};
+    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    QByteArray buffer;
+    while (socket.waitForReadyRead(kWait)) {
+        buffer += socket.readAll();
+        qsizetype end;
+        while ((end = buffer.indexOf('\n')) >= 0) {
+            const QJsonObject answer = QJsonDocument::fromJson(buffer.left(end)).object();
+            buffer.remove(0, end + 1);
+            if (answer.value(u"request_id"_s).toInt() == 77)
+                return answer.value(u"data"_s);
+        }
+    }
+    return {};
+}
+
+bool processGone(qint64 pid)
+{
+    return pid > 0 && !QFile::exists(u"/proc/%1"_s.arg(pid));
+}
+
+} // namespace
+
+class TstMpv : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_bin;
+    QTemporaryDir m_media;
+    QString m_wav;
+    std::unique_ptr<PlayerProvider> m_provider;
+    QList<QPointer<MpvBackend>> m_made;
+
+    MpvBackend *last() const { return m_made.isEmpty() ? nullptr : m_made.last().data(); }
+
+private slots:
+    void initTestCase()
+    {
+        const QString real = QStandardPaths::findExecutable(u"mpv"_s);
+        if (real.isEmpty())
+            QSKIP("mpv is not installed (./dev setup installs it)");
+        // The real program, silent: a wrapper first on PATH adds --ao=null.
+        QFile wrapper(m_bin.filePath(u"mpv"_s));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\nexec '" + real.toUtf8() + "' --ao=null \"$@\"\n");
+        wrapper.close();
+        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_bin.path().toUtf8() + ':' + qgetenv("PATH"));
+        QCOMPARE(MpvBackend::executable(), wrapper.fileName());
+        m_wav = m_media.filePath(u"tone.wav"_s);
+        writeWav(m_wav, 3);
+    }
+
+    void init()
+    {
+        m_made.clear();
+        m_provider = std::make_unique<PlayerProvider>([this]() -> AudioBackend * {
+            auto *backend = new MpvBackend;
+            m_made.append(backend);
+            return backend;
+        });
+        m_provider->setAllowedFolders({m_media.path()});
+    }
+
+    void cleanup() { m_provider.reset(); }
+
+    void playsMovesReadsBackSpeedAndEndsWithTheApp()
+    {
+        m_provider->add(m_wav, 1, {}, u"آزمون"_s);
+        QVERIFY(last());
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->hasDuration(), kWait);
+        QVERIFY(qAbs(m_provider->durationMs() - 3000) < 50);
+        QCOMPARE(m_provider->durationText(), u"0:00:03"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->positionMs() > 0, kWait);
+
+        m_provider->setRate(1.5);
+        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"speed"_s).toDouble(), 1.5, kWait);
+        m_provider->setVolume(0.25);
+        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"volume"_s).toDouble(), 25.0, kWait);
+        m_provider->toggleRepeat();
+        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"loop-file"_s).toString(), u"inf"_s,
+                                  kWait);
+        m_provider->toggleRepeat();
+        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"loop-file"_s).toBool(true), false,
+                                  kWait);
+
+        m_provider->pause();
+        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"pause"_s).toBool(), true, kWait);
+
+        const qint64 pid = last()->processId();
+        QVERIFY(pid > 0);
+        // The socket sits in a folder of our own, and the source never reached mpv's command line.
+        QCOMPARE(QFileInfo(QFileInfo(last()->socketPath()).path()).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray arguments = cmdline.readAll();
+        QVERIFY(arguments.contains("--no-config"));
+        QVERIFY(!arguments.contains(m_wav.toUtf8()));
+        m_provider.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kWait);
+    }
+
+    void theEndOfTheRecordingStopsAndPlayLoadsItAgain()
+    {
+        m_provider->setRate(4.0);
+        m_provider->add(m_wav, 1, {}, u"t"_s);
+        MpvBackend *backend = last();
+        QSignalSpy completed(backend, &AudioBackend::completed);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, kWait);
+        QVERIFY(!m_provider->playing());
+        QCOMPARE(m_provider->positionMs(), 0.0);
+
+        m_provider->play();
+        QCOMPARE(last(), backend); // the same player, loading the file again
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->positionMs() > 0, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, kWait);
+    }
+
+    void stoppingIsNotTheEnd()
+    {
+        const QString other = m_media.filePath(u"other.wav"_s);
+        writeWav(other, 2);
+        m_provider->add(m_wav, 1, {}, u"a"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->hasDuration(), kWait);
+        // Replacing the file ends the first one with "stop"; that is no completion.
+        QSignalSpy completed(last(), &AudioBackend::completed);
+        QSignalSpy failed(last(), &AudioBackend::failed);
+        m_provider->setRate(1.0);
+        last()->play(other, 0.5);
+        // The new file's duration comes after the old file's end on the same socket.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_provider->durationMs() - 2000) < 50, kWait);
+        QVERIFY(m_provider->playing());
+        QCOMPARE(completed.size(), 0);
+        QCOMPARE(failed.size(), 0);
+    }
+
+    void anUnplayableFileIsAFailureNotAnEnd()
+    {
+        const QString text = m_media.filePath(u"notes.mp3"_s);
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QSignalSpy failures(m_provider.get(), &PlayerProvider::failure);
+        m_provider->add(text, 1, {}, u"t"_s);
+        QSignalSpy completed(last(), &AudioBackend::completed);
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kWait);
+        QCOMPARE(completed.size(), 0);
+        QVERIFY(m_provider->loaded());
+        QVERIFY(!m_provider->playing());
+    }
+
+    void aPlayerThatExitsIsReportedAndCanStartAgain()
+    {
+        m_provider->add(m_wav, 1, {}, u"t"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->hasDuration(), kWait);
+        QSignalSpy failures(m_provider.get(), &PlayerProvider::failure);
+        const qint64 pid = last()->processId();
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kWait);
+        QVERIFY(m_provider->loaded());
+        QVERIFY(!m_provider->hasPlayer());
+        QVERIFY(!m_provider->playing());
+
+        m_provider->play();
+        QCOMPARE(m_made.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(m_provider->positionMs() > 0, kWait);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMpv)
+#include "tst_mpv.moc"
