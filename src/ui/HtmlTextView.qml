@@ -13,6 +13,8 @@ Item {
     property bool applySettings: false
     property font style: Typography.secondaryTypographyStyle()
     property color color: Theme.bodyText
+    // The brand blue, lightened on dark backgrounds.
+    property color linkColor: Theme.focusRing
     readonly property alias hoveredLink: label.hoveredLink
     readonly property alias contentHeight: label.contentHeight
 
@@ -40,10 +42,9 @@ Item {
         wrapMode: Text.Wrap
         textFormat: Text.RichText
         color: root.color
-        linkColor: Theme.brandOnCard
         font: root._font
         text: HtmlText.prepare(root.text, Theme.fontFamily, root._pixelSize,
-                               root.applySettings ? root._state.lineHeight : 0)
+                               root.applySettings ? root._state.lineHeight : 0, root.linkColor)
         onLinkActivated: link => HtmlText.activateLink(link)
 
         Accessible.role: Accessible.StaticText

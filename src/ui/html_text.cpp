@@ -251,8 +251,11 @@ QString startTag(const Tag &tag, const Style &style)
     }
     if (tag.name == "img"_L1)
         return out; // no text styles on images
-    if (tag.name == "a"_L1)
+    if (tag.name == "a"_L1) {
         css += u"text-decoration:none;"_s;
+        if (style.linkColor.isValid())
+            css += u"color:"_s + style.linkColor.name(QColor::HexRgb) + u';';
+    }
     if (!style.fontFamily.isEmpty() && tag.name != "br"_L1 && tag.name != "hr"_L1)
         css += u"font-family:'"_s + cssFamily(style.fontFamily) + u"';"_s;
     if (style.pixelSize > 0 && kHeadingScale.contains(tag.name))
@@ -377,9 +380,9 @@ HtmlText *HtmlText::create(QQmlEngine *, QJSEngine *)
 }
 
 QString HtmlText::prepare(const QString &html, const QString &fontFamily, qreal pixelSize,
-                          qreal lineHeightRatio)
+                          qreal lineHeightRatio, const QColor &linkColor)
 {
-    return html_text::sanitize(html, {fontFamily, pixelSize, lineHeightRatio});
+    return html_text::sanitize(html, {fontFamily, pixelSize, lineHeightRatio, linkColor});
 }
 
 QString HtmlText::plainText(const QString &html)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -37,6 +38,7 @@ struct Style
     QString fontFamily;        // given to every element, so the service cannot pick another
     qreal pixelSize = 0;       // when > 0, headings are sized relative to it
     qreal lineHeightRatio = 0; // when > 0, every block's line height as a multiple of the font size
+    QColor linkColor;          // when valid, the colour of links (rich text takes it only from CSS)
 };
 
 // Rebuilds the HTML from a list of allowed elements and attributes. Images whose address is not
@@ -62,7 +64,7 @@ public:
     static HtmlText *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE static QString prepare(const QString &html, const QString &fontFamily, qreal pixelSize = 0,
-                                       qreal lineHeightRatio = 0);
+                                       qreal lineHeightRatio = 0, const QColor &linkColor = {});
     Q_INVOKABLE static QString plainText(const QString &html);
     // Applies the link policy to a tapped link; returns whether anything was done.
     Q_INVOKABLE static bool activateLink(const QString &link);

@@ -204,10 +204,14 @@ private slots:
     void textElementsGetTheAppFontAndHeadingsTheirSize()
     {
         const QString html = html_text::sanitize(
-            u"<h1>a</h1><p><span style=\"font-family:Arial\">b</span></p>"_s, {u"Vazirmatn"_s, 14, 1.5});
-        QCOMPARE(html, u"<h1 style=\"font-family:'Vazirmatn';font-size:28px;line-height:150%;\">a</h1>"
-                       u"<p style=\"font-family:'Vazirmatn';line-height:150%;\">"
-                       u"<span style=\"font-family:Arial;font-family:'Vazirmatn';\">b</span></p>"_s);
+            u"<h1>a</h1><p><span style=\"font-family:Arial\">b</span><a href=\"x\">c</a></p>"_s,
+            {u"Vazirmatn"_s, 14, 1.5, QColor(0x11, 0x57, 0xfa)});
+        QCOMPARE(
+            html,
+            u"<h1 style=\"font-family:'Vazirmatn';font-size:28px;line-height:150%;\">a</h1>"
+            u"<p style=\"font-family:'Vazirmatn';line-height:150%;\">"
+            u"<span style=\"font-family:Arial;font-family:'Vazirmatn';\">b</span>"
+            u"<a href=\"x\" style=\"text-decoration:none;color:#1157fa;font-family:'Vazirmatn';\">c</a></p>"_s);
     }
 
     // The rich-text view never reads a local file a text names. The same markup in a bare
