@@ -68,6 +68,8 @@ public:
 
     // Local files are played only from these folders (the app's downloads); web sources only
     // over http(s) with a host.
+    // Tests stand in a scripted back end for the real player program.
+    void setBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
     void setAllowedFolders(const QStringList &folders) { m_allowedFolders = folders; }
     bool isSourceAllowed(const QString &url) const;
 
