@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -92,6 +93,8 @@ private slots:
         m_app->click(m_app->findNamed(u"termsLink"_s));
         QVERIFY(showsTerms());
         QCOMPARE(m_app->currentLocation(), u"/page/terms"_s);
+        // The page names a local file as an image; the text handed to Qt has no image at all.
+        QVERIFY(!body()->property("text").toString().contains(u"<img"_s));
         QTest::qWait(300);
         m_app->shootAll(u"static_page_terms"_s);
     }
@@ -126,6 +129,26 @@ private slots:
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
         QCOMPARE(m_app->currentLocation(), u"/login"_s);
         QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
+    }
+
+    void failedLoadShowsTheErrorViewAndRetryLoads()
+    {
+        m_service.post(
+            u"dev/faults"_s,
+            {{"path"_L1, u"api/pages/terms"_s}, {"count"_L1, 1}, {"status"_L1, 500}, {"delayMs"_L1, 1500}});
+        Router::instance().push(u"/page/terms"_s);
+        QVERIFY(m_app->waitForScreen(u"PageScreen"_s));
+        QTRY_VERIFY(m_app->findNamed(u"pagePlaceholder"_s));
+        m_app->waitForPages();
+        m_app->screenshot(u"static_page_loading_light_1400"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->findNamed(u"pageError"_s), 8000);
+        QVERIFY(!body());
+        m_app->shootAll(u"static_page_error"_s);
+        m_app->click(m_app->findNamed(u"retryButton"_s));
+        QVERIFY(showsTerms());
+        QVERIFY(!m_app->findNamed(u"pageError"_s));
+        m_app->pressKey(Qt::Key_Escape);
+        QVERIFY(m_app->waitForScreen(u"HomeScreen"_s));
     }
 
     void inAppLinksOpenTheirScreensWhenSignedIn_data()
