@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "app/design_scale.h"
+#include "app/theme.h"
 #include "modules/account/user_bloc.h"
 #include "modules/player/player_provider.h"
 #include "ui/toasts.h"
@@ -184,6 +185,8 @@ private slots:
         m_window->resize(width, 300);
         DesignScale::instance().setWindowWidth(width);
         QTRY_COMPARE(m_window->width(), width);
+        QTRY_COMPARE(bar()->width(), qreal(width));
+        QTRY_COMPARE(Theme::instance().dark(), dark);
         QTRY_VERIFY(bar()->height() > 0);
         const QString folder = QCoreApplication::applicationDirPath() + u"/player-shots"_s;
         QDir().mkpath(folder);

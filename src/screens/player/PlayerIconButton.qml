@@ -16,7 +16,7 @@ ToolButton {
     padding: 0
     focusPolicy: Qt.StrongFocus
     Accessible.name: name
-    ToolTip.visible: tip.length > 0 && (hovered || visualFocus)
+    ToolTip.visible: tip.length > 0 && hovered
     ToolTip.text: tip
     contentItem: MaterialIcon {
         text: control.iconName
