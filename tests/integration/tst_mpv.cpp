@@ -8,10 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <csignal>
 #include <memory>
@@ -201,6 +205,20 @@ private slots:
         QVERIFY(!m_provider->playing());
     }
 
+    void mpvDiesWithAKilledApp()
+    {
+        QProcess app;
+        app.start(QCoreApplication::applicationFilePath(), {u"--hold-mpv"_s});
+        QVERIFY(app.waitForStarted(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(app.canReadLine() || app.state() == QProcess::NotRunning, kWait);
+        const qint64 mpv = app.readLine().trimmed().toLongLong();
+        QVERIFY(mpv > 0);
+        QVERIFY(!processGone(mpv));
+        app.kill(); // SIGKILL: nothing of ours runs on the way out
+        QVERIFY(app.waitForFinished(kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(mpv), kWait);
+    }
+
     void aPlayerThatExitsIsReportedAndCanStartAgain()
     {
         m_provider->add(m_wav, 1, {}, u"t"_s);
@@ -219,5 +237,26 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMpv)
+// With "--hold-mpv" this program only starts one mpv, prints its process id and waits to be
+// killed: the test of what happens to mpv when the app dies without cleaning up.
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], "--hold-mpv") == 0) {
+        QCoreApplication app(argc, argv);
+        MpvBackend backend;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            if (backend.processId() > 0) {
+                poll.stop();
+                printf("%lld\n", backend.processId());
+                fflush(stdout);
+            }
+        });
+        poll.start(10);
+        return app.exec();
+    }
+    QCoreApplication app(argc, argv);
+    TstMpv test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mpv.moc"
