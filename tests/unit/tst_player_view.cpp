@@ -6,6 +6,7 @@
 #include "ui/toasts.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -115,6 +116,30 @@ private slots:
         QCOMPARE(find(u"playerTitle"_s)->property("text").toString(), u"جلسه اول حقوق مدنی"_s);
     }
 
+    void theBarWaitsForADuration()
+    {
+        QVERIFY(find(u"durationWaiting"_s)->isVisible());
+        QVERIFY(!find(u"durationSlider"_s)->isVisible());
+        QCOMPARE(find(u"positionText"_s)->property("text").toString(), QString());
+    }
+
+    void volumeIcon_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("silent") << 0.0 << u"volume_off"_s;
+        QTest::newRow("low") << 0.49 << u"volume_down"_s;
+        QTest::newRow("half") << 0.5 << u"volume_up"_s;
+    }
+    void volumeIcon()
+    {
+        QFETCH(double, volume);
+        QFETCH(QString, icon);
+        provider().setVolume(volume);
+        QCOMPARE(find(u"volumeIcon"_s)->property("text").toString(), icon);
+        provider().setVolume(0.5);
+    }
+
     void everyControlHasANameAndTakesTheKeyboard()
     {
         QAccessible::setActive(true);
@@ -193,6 +218,31 @@ private slots:
         const QImage image = m_window->grabWindow();
         QVERIFY(!image.isNull());
         image.save(folder + u"/"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s);
+    }
+
+    void aMissingPlayerOpensTheInstallDialogWithCopyableCommands()
+    {
+        provider().setBackendFactory([]() -> AudioBackend * { return nullptr; });
+        provider().add(m_file, 3, {}, u"t"_s);
+        auto *dialog = m_window->findChild<QObject *>(u"mpvDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        provider().setBackendFactory([this]() -> AudioBackend * { return m_backend = new SilentBackend; });
+
+        QQuickItem *code = nullptr;
+        for (QQuickItem *item : dialog->findChildren<QQuickItem *>()) {
+            if (item->property("code").toString() == u"sudo apt install mpv"_s)
+                code = item;
+        }
+        QVERIFY(code);
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(QMetaObject::invokeMethod(code, "clicked"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"sudo apt install mpv"_s);
+        QTRY_COMPARE(Toasts::instance().message(), u"کپی شد"_s);
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        provider().add(m_file, 3, {}, u"t"_s);
+        QVERIFY(provider().loaded());
     }
 
     void closingHidesTheBar()

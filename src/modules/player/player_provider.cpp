@@ -3,6 +3,7 @@
 #include "modules/player/mpv_backend.h"
 #include "services/logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -46,6 +47,11 @@ PlayerProvider &PlayerProvider::instance()
 PlayerProvider *PlayerProvider::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    // The app-wide player outlives the engine; its mpv ends with the app's ordinary exit.
+    static const bool connected =
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &instance(),
+                         [] { instance().finish(); });
+    Q_UNUSED(connected);
     return &instance();
 }
 

@@ -11,6 +11,7 @@ RowLayout {
     readonly property bool known: PlayerProvider.hasDuration && PlayerProvider.hasPosition
 
     Label {
+        objectName: "positionText"
         text: PlayerProvider.positionText
         textFormat: Text.PlainText
         font.pixelSize: 12
@@ -19,6 +20,7 @@ RowLayout {
     }
 
     ProgressBar {
+        objectName: "durationWaiting"
         visible: !root.known
         Layout.fillWidth: true
         indeterminate: true

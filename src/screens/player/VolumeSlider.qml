@@ -24,6 +24,7 @@ Row {
     }
 
     MaterialIcon {
+        objectName: "volumeIcon"
         anchors.verticalCenter: parent.verticalCenter
         size: 20
         text: PlayerProvider.volume === 0 ? "volume_off" : PlayerProvider.volume < 0.5 ? "volume_down" : "volume_up"
