@@ -68,6 +68,7 @@ Page {
                 }
 
                 PlayerView {
+                    backdrop: tabs
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
