@@ -11,6 +11,7 @@ list(APPEND CORE_SOURCES
     services/local_store.h services/local_store.cpp
     services/logging.h services/logging.cpp
     services/platform.h services/platform.cpp
+    services/record_lists.h
     services/record_util.h
     services/scheduler.h services/scheduler.cpp
     services/task_wait.h

@@ -1,6 +1,7 @@
 #include "modules/config/config_records.h"
 
 #include "services/json_read.h"
+#include "services/record_lists.h"
 #include "services/record_util.h"
 
 #include <QJsonArray>
@@ -8,40 +9,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace json_read;
+using namespace record_lists;
 using record_util::text;
-
-namespace {
-template <typename T> QList<T> readList(const QJsonObject &json, QLatin1StringView key)
-{
-    QList<T> items;
-    for (const QJsonValue &value : requireArray(json, key))
-        items.append(T::fromJson(asObject(value, key)));
-    return items;
-}
-
-template <typename T> QJsonArray writeList(const QList<T> &items)
-{
-    QJsonArray array;
-    for (const T &item : items)
-        array.append(item.toJson());
-    return array;
-}
-
-template <typename T> QString listText(const QList<T> &items)
-{
-    QStringList parts;
-    for (const T &item : items)
-        parts << item.toString();
-    return u'[' + parts.join(u", "_s) + u']';
-}
-
-template <typename T> size_t hashList(const QList<T> &items, size_t seed)
-{
-    for (const T &item : items)
-        seed = qHash(item, seed) * 31u + 17u;
-    return seed;
-}
-} // namespace
 
 AppLinks AppLinks::fromJson(const QJsonObject &json)
 {
@@ -124,8 +93,8 @@ AppConfig AppConfig::fromJson(const QJsonObject &json)
     c.buildNumber = requireInt(json, "buildNumber"_L1);
     c.obsoleteNumber = requireInt(json, "obsoleteNumber"_L1);
     c.status = requireBool(json, "status"_L1);
-    c.pages = readList<PageInfo>(json, "pages"_L1);
-    c.intro = readList<IntroSlide>(json, "intro"_L1);
+    c.pages = requireList<PageInfo>(json, "pages"_L1);
+    c.intro = requireList<IntroSlide>(json, "intro"_L1);
     c.algorithm = Algorithm::fromJson(requireObject(json, "algorithm"_L1));
     c.budgeting = optString(json, "budgeting"_L1);
     c.apkUrl = optString(json, "apkUrl"_L1);
@@ -140,8 +109,8 @@ QJsonObject AppConfig::toJson() const
             {"buildNumber"_L1, buildNumber},
             {"obsoleteNumber"_L1, obsoleteNumber},
             {"status"_L1, status},
-            {"pages"_L1, writeList(pages)},
-            {"intro"_L1, writeList(intro)},
+            {"pages"_L1, toJsonArray(pages)},
+            {"intro"_L1, toJsonArray(intro)},
             {"algorithm"_L1, algorithm.toJson()},
             {"budgeting"_L1, orNull(budgeting)},
             {"apkUrl"_L1, orNull(apkUrl)},

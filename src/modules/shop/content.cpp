@@ -1,7 +1,7 @@
 #include "modules/shop/content.h"
 
-#include "modules/shop/record_lists.h"
 #include "services/json_read.h"
+#include "services/record_lists.h"
 #include "services/record_util.h"
 
 using namespace Qt::StringLiterals;

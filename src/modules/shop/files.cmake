@@ -1,6 +1,5 @@
 list(APPEND CORE_SOURCES
     modules/shop/wire_enum.h
-    modules/shop/record_lists.h
     modules/shop/catalogue_enums.h
     modules/shop/product.h modules/shop/product.cpp
     modules/shop/content.h modules/shop/content.cpp

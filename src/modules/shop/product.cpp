@@ -1,8 +1,8 @@
 #include "modules/shop/product.h"
 
-#include "modules/shop/record_lists.h"
 #include "services/app_exception.h"
 #include "services/json_read.h"
+#include "services/record_lists.h"
 #include "services/record_util.h"
 
 #include <QRegularExpression>
