@@ -189,10 +189,12 @@ QByteArray MediaGenerator::pdf(const QString &name, const QString &title, const 
 
 QByteArray MediaGenerator::wav(const QString &name, double seconds, int seed)
 {
-    QByteArray data = cached(name);
+    // The length is part of the cached name, so a file kept from another length is not served.
+    const QString key = u"%1s-%2"_s.arg(seconds).arg(name);
+    QByteArray data = cached(key);
     if (data.isEmpty()) {
         data = renderWav(seconds, seed);
-        store(name, data);
+        store(key, data);
     }
     return data;
 }

@@ -30,7 +30,7 @@ private:
 
 // Raw generators, without caching (used by the tests of the generated formats too).
 QByteArray renderPdf(const QString &title, const QStringList &paragraphs, const QString &fontFamily);
-QByteArray renderWav(double seconds, int seed, int sampleRate = 22050);
+QByteArray renderWav(double seconds, int seed, int sampleRate = 11025);
 QByteArray renderCoverPng(const QString &title, const QString &subtitle, int seed, const QString &fontFamily);
 
 } // namespace service

@@ -103,8 +103,8 @@ private slots:
                 QCOMPARE(file.header("Content-Length").toLongLong(), file.body.size());
                 ++sized;
             }
-            if (!pdf) // a few seconds of 16-bit mono at 22050 Hz
-                QVERIFY(file.body.size() > 3 * 44100);
+            if (!pdf) // at least a minute of 16-bit mono at 11025 Hz: long enough to seek in
+                QVERIFY(file.body.size() >= 60 * 2 * 11025);
 #ifdef SERVICE_TEST_HAS_PDF
             if (pdf) {
                 QBuffer buffer;

@@ -76,7 +76,8 @@ Response booklet(ServiceContext &context, const Request &request, bool chunkedPa
             paragraphs.append(value.toString());
         data = context.media().pdf(u"booklet-%1.pdf"_s.arg(name->id), q.value(0).toString(), paragraphs);
     } else {
-        data = context.media().wav(u"booklet-%1.wav"_s.arg(name->id), 4.0 + name->id % 3, name->id);
+        // A minute or two, so that a player has something to seek in.
+        data = context.media().wav(u"booklet-%1.wav"_s.arg(name->id), 60.0 + 30.0 * (name->id % 3), name->id);
     }
     return fileResponse(std::move(data), *name, chunkedPath);
 }
@@ -103,7 +104,7 @@ void registerFileRoutes(HttpServer &server, ServiceContext &context)
         if ((pdf ? u"pdf"_s : u"wav"_s) != name->extension)
             throw ApiError::notFound();
         if (!pdf)
-            return fileResponse(context.media().wav(u"media-%1.wav"_s.arg(name->id), 3.0, name->id), *name,
+            return fileResponse(context.media().wav(u"media-%1.wav"_s.arg(name->id), 75.0, name->id), *name,
                                 true);
         QStringList paragraphs;
         if (!content->description.isEmpty())
