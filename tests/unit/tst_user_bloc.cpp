@@ -80,6 +80,7 @@ Q_DECLARE_METATYPE(UserEvent)
 Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(std::optional<Algorithm>)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 class TestUserBloc : public QObject
 {
@@ -94,9 +95,11 @@ private:
     bool m_failStore = false;     // the next writes to the store throw
     int m_sendsStarted = 0;
     int m_sendsSettled = 0; // sends whose answer (or failure) has been handed back
+    int m_mostInFlight = 0; // the most sends that were in flight at once
 
     QCoro::Task<User> settle(QCoro::Task<User> send)
     {
+        m_mostInFlight = std::max(m_mostInFlight, m_sendsStarted - m_sendsSettled);
         try {
             User answer = co_await std::move(send);
             ++m_sendsSettled;
@@ -183,6 +186,7 @@ private slots:
         m_failStore = false;
         m_sendsStarted = 0;
         m_sendsSettled = 0;
+        m_mostInFlight = 0;
         m_log.clear();
         m_published.clear();
     }
@@ -569,6 +573,13 @@ private slots:
         QTest::newRow("timer absent but 60000 asked")
             << withSettings(plainUser(), [](Settings &s) { s.testTimer.reset(); })
             << UserEvent::testTimerUpdated(60000);
+        // Values that could only break the timer or the text are refused.
+        QTest::newRow("timer of zero") << customUser() << UserEvent::testTimerUpdated(0);
+        QTest::newRow("negative timer") << customUser() << UserEvent::testTimerUpdated(-5000);
+        QTest::newRow("timer under a second") << customUser() << UserEvent::testTimerUpdated(999);
+        QTest::newRow("timer over an hour") << customUser() << UserEvent::testTimerUpdated(3600 * 1000 + 1);
+        QTest::newRow("font size of zero") << customUser() << UserEvent::fontSizeUpdated(0);
+        QTest::newRow("negative font size") << customUser() << UserEvent::fontSizeUpdated(-3);
         QTest::newRow("same custom method")
             << customUser() << UserEvent::algorithmUpdated(Algorithm{3, 24, 72, std::nullopt, std::nullopt});
         QTest::newRow("Leitner already") << plainUser() << UserEvent::algorithmUpdated(std::nullopt);
@@ -598,11 +609,12 @@ private slots:
         QCOMPARE(themeChanges.size(), 2);
         QCOMPARE(bloc.user(), withSettings(plainUser(), [](Settings &s) { s.themeMode = u"light"_s; }));
         QTRY_COMPARE(m_sendsSettled, 2);
+        // One after the other, so the service ends with the theme shown.
         QStringList sentThemes;
         for (const QJsonObject &body : sentUsers())
             sentThemes << body.value("settings"_L1).toObject().value("themeMode"_L1).toString();
-        sentThemes.sort(); // two requests in flight at once may reach the service in either order
         QCOMPARE(sentThemes, (QStringList{u"dark"_s, u"light"_s}));
+        QCOMPARE(m_mostInFlight, 1);
     }
 
     void userModeNeedsAPlan()
@@ -621,7 +633,10 @@ private slots:
         bloc.toggleUserMode();
         QCOMPARE(bloc.state().getUserMode(), u"plan"_s);
         QVERIFY(bloc.state().isPlanMode());
-        QTRY_COMPARE(m_sendsSettled, 3);
+        // The two toggles made while the first send was out leave together, as the last state.
+        QTRY_COMPARE(m_sendsSettled, 2);
+        QVERIFY(!bloc.sending());
+        QCOMPARE(sentUsers().last(), bloc.user().toJson());
     }
 
     void leitnerSelectedByAbsentAlgorithm()
@@ -724,21 +739,102 @@ private slots:
         QCOMPARE(db::getLocaleUser(), servedUser());
     }
 
-    // Preference changes go on while a sync waits; the sync's answer is what remains.
-    void preferenceWhileSyncing()
+    // A sync's late answer never undoes a change made while it was out: the change stays shown
+    // and stored, and the service gets it with the next send.
+    void lateSyncAnswer_data()
     {
+        QTest::addColumn<UserEvent>("event");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<int>("sends");
+        QTest::newRow("dark mode switched")
+            << UserEvent::toggleDarkMode() << Change([](Settings &s) { s.themeMode = u"dark"_s; }) << 2;
+        QTest::newRow("text size changed (sent at the next sync)")
+            << UserEvent::fontSizeUpdated(30) << Change([](Settings &s) { s.fontSize = 30; }) << 1;
+    }
+    void lateSyncAnswer()
+    {
+        QFETCH(UserEvent, event);
+        QFETCH(Change, change);
+        QFETCH(int, sends);
         FakeReply slow = FakeReply::json(dataOf(servedUser()));
         slow.delayMs = 300;
         m_server->on("POST", u"auth/user"_s, slow);
         UserBloc &bloc = signedIn(plainUser());
+        const User changed = withSettings(plainUser(), change);
+
         bloc.synced();
         QVERIFY(m_server->waitForRequests(1));
-        bloc.fontSizeUpdated(30);
-        QCOMPARE(bloc.state().getFontSize(), 30);
-        QTRY_COMPARE(m_sendsSettled, 1);
-        QCOMPARE(m_log, (QStringList{u"send"_s, u"store"_s, u"publish"_s, u"store"_s, u"publish"_s}));
+        bloc.add(event);
+        QCOMPARE(bloc.user(), changed);
+        QVERIFY(bloc.sending());
+
+        QTRY_COMPARE(m_sendsSettled, sends);
+        QTRY_VERIFY(!bloc.sending());
+        QCOMPARE(m_sendsStarted, sends);
+        QCOMPARE(m_mostInFlight, 1);
+        QCOMPARE(bloc.state(), (UserState{changed, false}));
+        QCOMPARE(db::getLocaleUser(), changed);
+        QCOMPARE(m_published, (QList<UserState>{{changed, false}}));
+        const QList<QJsonObject> sent = sentUsers();
+        QCOMPARE(sent.first(), plainUser().toJson());
+        if (sends > 1)
+            QCOMPARE(sent.last(), changed.toJson());
+    }
+
+    // Without a change meanwhile, a sync that waited behind another send still takes its answer.
+    void syncBehindASendTakesItsAnswer()
+    {
+        FakeReply slow = FakeReply::json(dataOf(servedUser()));
+        slow.delayMs = 200;
+        m_server->on("POST", u"auth/user"_s, slow);
+        UserBloc &bloc = signedIn(plainUser());
+        bloc.toggleTestRandom();
+        bloc.synced();
+        QCOMPARE(m_sendsStarted, 1);
+        QTRY_COMPARE(m_sendsSettled, 2);
+        QTRY_VERIFY(!bloc.sending());
+        QCOMPARE(m_mostInFlight, 1);
         QCOMPARE(bloc.state(), (UserState{servedUser(), false}));
         QCOMPARE(db::getLocaleUser(), servedUser());
+    }
+
+    // After sign-out a send that was waiting is dropped: it would send the empty user.
+    void waitingSendDroppedAfterSignOut()
+    {
+        FakeReply slow = FakeReply::json(dataOf(servedUser()));
+        slow.delayMs = 200;
+        m_server->on("POST", u"auth/user"_s, slow);
+        db::setUserToken(u"t"_s);
+        UserBloc &bloc = signedIn(plainUser());
+        bloc.toggleTestRandom();
+        bloc.toggleDarkMode();
+        bloc.logout();
+        QTRY_COMPARE(bloc.state(), (UserState{User::initial(), false}));
+        QTRY_COMPARE(m_sendsSettled, 1);
+        QTRY_VERIFY(!bloc.sending());
+        QCOMPARE(m_sendsStarted, 1);
+        QCOMPARE(sentUsers().size(), 1);
+    }
+
+    void testTimerReadsInRange_data()
+    {
+        QTest::addColumn<std::optional<int>>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("absent") << std::optional<int>() << 60000;
+        QTest::newRow("45 s") << std::optional(45000) << 45000;
+        QTest::newRow("one second") << std::optional(1000) << 1000;
+        QTest::newRow("an hour") << std::optional(3600000) << 3600000;
+        QTest::newRow("below a second") << std::optional(999) << 60000;
+        QTest::newRow("zero") << std::optional(0) << 60000;
+        QTest::newRow("negative") << std::optional(-60000) << 60000;
+        QTest::newRow("over an hour") << std::optional(3600001) << 60000;
+    }
+    void testTimerReadsInRange()
+    {
+        QFETCH(std::optional<int>, stored);
+        QFETCH(int, read);
+        UserBloc &bloc = signedIn(withSettings(plainUser(), [stored](Settings &s) { s.testTimer = stored; }));
+        QCOMPARE(bloc.testTimer(), read);
     }
 
     // An event added by a listener while a state is published waits for the publishing handler,
@@ -760,13 +856,11 @@ private slots:
 
         QTRY_COMPARE(bloc.user(), darkRandom);
         QCOMPARE(db::getLocaleUser(), darkRandom);
-        QCOMPARE(m_log,
-                 (QStringList{u"publish"_s, u"send"_s, u"store"_s, u"send"_s, u"store"_s, u"publish"_s}));
         QTRY_COMPARE(m_sendsSettled, 2);
-        QList<QJsonObject> sent = sentUsers();
-        QCOMPARE(sent.size(), 2);
-        QVERIFY(sent.contains(dark.toJson()));
-        QVERIFY(sent.contains(darkRandom.toJson()));
+        // The second send waits for the first to be answered.
+        QCOMPARE(m_log,
+                 (QStringList{u"publish"_s, u"send"_s, u"store"_s, u"store"_s, u"publish"_s, u"send"_s}));
+        QCOMPARE(sentUsers(), (QList<QJsonObject>{dark.toJson(), darkRandom.toJson()}));
     }
 
     void darkModeSignal_data()

@@ -11,6 +11,8 @@
 #include <QQmlEngine>
 #include <QScopeGuard>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -65,7 +67,7 @@ void UserBloc::add(const UserEvent &event)
                    // The account handlers run on as tasks of their own; nobody waits for them.
                    [this](const Started &) { startDetached(_onUserStarted(), "_onUserStarted"); },
                    [this](const Updated &e) { _onUserUpdated(e.user); },
-                   [this](const Synced &) { startDetached(_onUserSynced(), "_onUserSynced"); },
+                   [this](const Synced &) { _onUserSynced(); },
                    [this](const Logout &) { startDetached(_onUserLogout(), "_onUserLogout"); },
                    [this](const ToggleDarkMode &) { _onToggleDarkMode(); },
                    [this](const FontSizeUpdated &e) { _onFontSizeUpdated(e.value); },
@@ -103,6 +105,8 @@ void UserBloc::publish(UserState next)
     if (next == m_state)
         return;
     const bool wasDark = m_state.isDarkMode();
+    if (next.user != m_state.user)
+        ++m_revision;
     m_state = std::move(next);
     ++m_publishing;
     const auto done = qScopeGuard([this] { --m_publishing; });
@@ -147,19 +151,64 @@ void UserBloc::_onUserUpdated(const User &user)
     }
 }
 
-QCoro::Task<> UserBloc::_onUserSynced()
+int UserBloc::testTimer() const
+{
+    const int stored = m_state.getTestTimer();
+    return isValidTestTimer(stored) ? stored : kDefaultTestTimer;
+}
+
+void UserBloc::_onUserSynced()
+{
+    queueSend(m_state.user, true, "_onUserSynced"_L1);
+}
+
+void UserBloc::queueSend(const User &user, bool applyAnswer, QLatin1StringView handler)
+{
+    if (m_sending) {
+        // The send that follows takes the user as it is then, so one send carries every change
+        // made meanwhile.
+        const bool apply = applyAnswer || (m_queued && m_queued->applyAnswer);
+        const bool wasSending = sending();
+        m_queued = QueuedSend{apply, handler};
+        if (!wasSending)
+            emit sendingChanged();
+        return;
+    }
+    startDetached(_send(user, applyAnswer, handler), handler.data());
+}
+
+QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView handler)
 {
     const QPointer<UserBloc> alive(this);
+    const bool wasSending = sending();
+    m_sending = true;
+    if (!wasSending)
+        emit sendingChanged();
+    const quint64 revision = m_revision;
     try {
-        const User answer = co_await m_backend.updateUser(m_state.user);
+        const User answer = co_await m_backend.updateUser(std::move(user));
         if (!alive)
             co_return;
-        m_backend.putLocaleUser(answer);
-        publish({answer, false});
+        if (applyAnswer && revision == m_revision) {
+            m_backend.putLocaleUser(answer);
+            publish({answer, false});
+        } else if (applyAnswer) {
+            trace(handler, u"answer dropped: the user changed while it was sent"_s);
+        }
     } catch (...) {
-        if (alive)
-            trace("_onUserSynced"_L1, failureText(std::current_exception()));
+        if (!alive)
+            co_return;
+        trace(handler, failureText(std::current_exception()));
     }
+    m_sending = false;
+    if (const std::optional<QueuedSend> next = std::exchange(m_queued, std::nullopt)) {
+        // Nobody is signed in any more: there is nothing left to send for.
+        if (m_state.user != User::initial()) {
+            startDetached(_send(m_state.user, next->applyAnswer, next->handler), next->handler.data());
+            co_return;
+        }
+    }
+    emit sendingChanged();
 }
 
 QCoro::Task<> UserBloc::_onUserLogout()
@@ -196,11 +245,10 @@ void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<E
             case Effect::Publish:
                 publish({next, false});
                 break;
-            case Effect::Send: {
-                // Not awaited: the answer is not used and a failure leaves the change in place.
-                startDetached(m_backend.updateUser(next), handler.data());
+            case Effect::Send:
+                // The answer is not used and a failure leaves the change in place.
+                queueSend(next, false, handler);
                 break;
-            }
             }
         }
     } catch (...) {
@@ -218,6 +266,11 @@ void UserBloc::_onToggleDarkMode()
 
 void UserBloc::_onFontSizeUpdated(int value)
 {
+    // No text is drawn at a size of nothing.
+    if (value <= 0) {
+        trace("_onFontSizeUpdated"_L1, u"refused: "_s + QString::number(value));
+        return;
+    }
     changeSettings("_onFontSizeUpdated"_L1, {Effect::Store, Effect::Publish},
                    [value](Settings &s) { s.fontSize = value; });
 }
@@ -256,6 +309,10 @@ void UserBloc::_onTestTimerUpdated(int milliseconds)
 {
     if (milliseconds == m_state.getTestTimer())
         return;
+    if (!isValidTestTimer(milliseconds)) {
+        trace("_onTestTimerUpdated"_L1, u"refused: "_s + QString::number(milliseconds));
+        return;
+    }
     changeSettings("_onTestTimerUpdated"_L1, {Effect::Store, Effect::Publish, Effect::Send},
                    [milliseconds](Settings &s) { s.testTimer = milliseconds; });
 }

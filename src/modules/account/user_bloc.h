@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -20,10 +21,16 @@ class QJSEngine;
 // which is published unless it equals the current one, kept in the local store and, for the
 // preferences that matter on the service, sent with updateUser.
 //
-// Every handler starts at once. The account handlers (started, synced, logout) wait for the
-// service and may interleave with later events at those waits; the preference handlers never
-// wait, so each is applied whole. An event added by a listener while a state is being published
-// is applied on the next turn of the event loop, after the publishing handler has finished.
+// Every handler starts at once. The account handlers (started, logout) wait for the service and
+// may interleave with later events at those waits; the preference handlers never wait, so each is
+// applied whole. An event added by a listener while a state is being published is applied on the
+// next turn of the event loop, after the publishing handler has finished.
+//
+// Sends of the user to the service (synced and the preferences that matter there) go one at a
+// time: while one is in flight, a later send waits behind it, and sends that pile up meanwhile
+// become one send of the user as it is when its turn comes. The answer of a sync replaces the
+// user only when nothing changed locally since it was sent, so a late answer never undoes a newer
+// change (which then reaches the service with the next send).
 class UserBloc : public QObject
 {
     Q_OBJECT
@@ -33,6 +40,11 @@ class UserBloc : public QObject
     Q_PROPERTY(User user READ user NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
+    // The time allowed per question in milliseconds; a stored value outside the accepted range
+    // (below one second, above an hour) reads as the default.
+    Q_PROPERTY(int testTimer READ testTimer NOTIFY stateChanged)
+    // True while a send of the user to the service is in flight or waiting.
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
 
 public:
     // What the controller works with. standard() is the account endpoints and the local store;
@@ -60,6 +72,17 @@ public:
     const User &user() const { return m_state.user; }
     bool loading() const { return m_state.loading; }
     bool isDarkMode() const { return m_state.isDarkMode(); }
+    int testTimer() const;
+    bool sending() const { return m_sending || m_queued; }
+
+    // The accepted range of the question timer, in milliseconds, and its default.
+    static constexpr int kMinTestTimer = 1000;
+    static constexpr int kMaxTestTimer = 3600 * 1000;
+    static constexpr int kDefaultTestTimer = 60000;
+    static bool isValidTestTimer(qint64 milliseconds)
+    {
+        return milliseconds >= kMinTestTimer && milliseconds <= kMaxTestTimer;
+    }
 
     void add(const UserEvent &event);
 
@@ -86,6 +109,7 @@ signals:
     void stateChanged(const UserState &state);
     // Emitted after stateChanged when the new state's theme differs from the previous one.
     void isDarkModeChanged();
+    void sendingChanged();
 
 private:
     enum class Effect { Store, Publish, Send };
@@ -100,7 +124,12 @@ private:
 
     QCoro::Task<> _onUserStarted();
     void _onUserUpdated(const User &user);
-    QCoro::Task<> _onUserSynced();
+    void _onUserSynced();
+    // Sends `user` now, or, while another send is in flight, marks a send of the then current user
+    // to follow it. With applyAnswer the service's answer is stored and published, unless the
+    // user changed locally since the send went out.
+    void queueSend(const User &user, bool applyAnswer, QLatin1StringView handler);
+    QCoro::Task<> _send(User user, bool applyAnswer, QLatin1StringView handler);
     QCoro::Task<> _onUserLogout();
     void _onToggleDarkMode();
     void _onFontSizeUpdated(int value);
@@ -117,4 +146,12 @@ private:
     Backend m_backend;
     UserState m_state;
     int m_publishing = 0;
+    quint64 m_revision = 0; // grows with every change of the published user
+    bool m_sending = false;
+    struct QueuedSend
+    {
+        bool applyAnswer = false;
+        QLatin1StringView handler;
+    };
+    std::optional<QueuedSend> m_queued;
 };
