@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrlQuery>
 
 #include <optional>
 
@@ -18,6 +19,8 @@ struct Fault
     int delayMs = 0;        // answer only after this delay
     bool cut = false;       // drop the connection half-way through the answer
     bool malformed = false; // send a body that is not valid JSON
+    // Only requests whose query holds every one of these key=value pairs (empty: any query).
+    QList<std::pair<QString, QString>> query;
 };
 
 class FaultInjector
@@ -28,7 +31,7 @@ public:
     int pending() const { return int(m_faults.size()); }
 
     // Takes one use of the first fault matching this request, if any.
-    std::optional<Fault> take(const QByteArray &method, const QString &path);
+    std::optional<Fault> take(const QByteArray &method, const QString &path, const QUrlQuery &query = {});
 
 private:
     QList<Fault> m_faults;

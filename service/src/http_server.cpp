@@ -196,7 +196,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
     Fault fault;
     fault.remaining = 0;
     if (!control) {
-        if (auto planned = m_faults.take(request.method, request.path))
+        if (auto planned = m_faults.take(request.method, request.path, request.query))
             fault = *planned;
     }
 

@@ -267,6 +267,9 @@ void seedDatabase(ServiceContext &context)
         seedTickets(db, demoId, demo.value(u"tickets"_s).toArray(), now);
         for (const QJsonValue &peer : users.value(u"peers"_s).toArray())
             seedUser(db, peer.toObject(), 2, now);
+        // A second student who owns nothing, for buying from scratch.
+        if (users.contains(u"shopper"_s))
+            seedUser(db, users.value(u"shopper"_s).toObject(), 0, now);
         db.exec(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('seeded_at', ?)"_s, {now});
     });
 }

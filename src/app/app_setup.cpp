@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 
+#include "screens/payment/app_restart.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/task_wait.h"
@@ -71,5 +72,6 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
         QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
     setupAppearance(app);
     image::installImageCache(engine); // network images through the disk cache
+    installAppRestart();
     return loadRootView(engine);
 }

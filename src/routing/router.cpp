@@ -73,7 +73,7 @@ const QList<RouteRow> &Router::routeTable()
         {u"/settings/profile"_s,   u"profile-update"_s,      kGuarded, placeholder(u"ProfileUpdateScreen")},
         {u"/search"_s,             u"search"_s,              kGuarded, placeholder(u"SearchScreen")},
         {u"/product/:slug"_s,      u"product-buy-details"_s, kGuarded, placeholder(u"ProductBuyScreen")},
-        {u"/shop/cart"_s,          u"cart"_s,                kGuarded, placeholder(u"CartScreen")},
+        {u"/shop/cart"_s,          u"cart"_s,                kGuarded, screen(u"cart/CartScreen")},
         {u"/content/:slug"_s,      u"product-details"_s,     kGuarded, placeholder(u"ProductDetailsScreen"),     {u"content"_s, u"category"_s}},
         {u"/content/show/:slug"_s, {},                       kOpen,    placeholder(u"ContentDetailsScreen")},
         {u"/test/:slug"_s,         u"product-tests"_s,       kGuarded, placeholder(u"TestScreen"),               {u"favorites"_s, u"topic"_s, u"law"_s}},

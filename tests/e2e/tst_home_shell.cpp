@@ -158,7 +158,9 @@ private slots:
     void cartButtonShowsTheItemCount()
     {
         m_app->resize(1400, 900);
-        CartBloc::instance().publish({.total = 2, .loading = false, .message = {}});
+        Cart two;
+        two.total = 2;
+        CartBloc::instance().publish({.cart = two, .loading = false, .message = {}});
         QVERIFY(m_app->waitForText(u"اتمام خرید (2)"_s));
         m_app->shootAll(u"home_cart_button"_s);
         CartBloc::instance().publish({});

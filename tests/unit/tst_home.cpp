@@ -30,6 +30,8 @@ private slots:
         config.buildNumber = 10;
         config.status = true;
         app_config::setApp(config);
+        // The controller's own first read (no service here) has failed and been told.
+        QTRY_VERIFY(!CartBloc::instance().loading());
     }
     void init()
     {
@@ -108,16 +110,21 @@ private slots:
     {
         HomeController home;
         QVERIFY(!home.cartVisible());
-        CartBloc::instance().publish({2, false, {}});
+        Cart two;
+        two.total = 2;
+        CartBloc::instance().publish({two, false, {}});
         QVERIFY(home.cartVisible());
         QCOMPARE(home.cartLabel(), u"اتمام خرید (2)"_s);
 
-        CartBloc::instance().publish({2, true, {}});
+        CartBloc::instance().publish({two, true, {}});
         QVERIFY(LoadingCover::instance().active());
-        CartBloc::instance().publish({2, true, u"x"_s}); // still loading: still covered
+        emit CartBloc::instance().failed(u"x"_s); // still loading: still covered
         QVERIFY(LoadingCover::instance().active());
         QCOMPARE(Toasts::instance().message(), u"x"_s);
-        CartBloc::instance().publish({1, false, u"خطا"_s});
+        Cart one;
+        one.total = 1;
+        CartBloc::instance().publish({one, false, u"x"_s}); // a message kept in the state is not told again
+        emit CartBloc::instance().failed(u"خطا"_s);
         QVERIFY(!LoadingCover::instance().active());
         QTRY_COMPARE(Toasts::instance().message(), u"خطا"_s); // queued behind the first toast
     }

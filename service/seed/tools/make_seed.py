@@ -461,6 +461,9 @@ users = {
          "settings": {"userMode": "plan", "plan": True}},
         {"mobile": "09120000006", "name": "نگار", "lastName": "صادقی", "owns": ["criminal-investigation"]},
     ],
+    # A student with a known password who owns nothing: buys from scratch in the shop's journeys.
+    "shopper": {"mobile": "09120000009", "password": "shop1234", "name": "نیما", "lastName": "کاظمی",
+                "email": None, "owns": []},
 }
 
 def write(name, data):

@@ -136,6 +136,11 @@ void registerCartRoutes(HttpServer &server, ServiceContext &context)
         Database &db = context.db();
         const QString payKey = credentials::randomKey(16);
         const qint64 orderId = db.transaction([&]() {
+            // Only the newest order of a cart can be paid: earlier unpaid ones are closed, so one
+            // cart is never charged twice.
+            db.exec(
+                u"UPDATE orders SET status = 'fail' WHERE user_id = ? AND status IN ('paying', 'pending')"_s,
+                {userId});
             qint64 total = 0;
             qint64 regular = 0;
             for (int id : ids) {

@@ -99,6 +99,14 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         fault.delayMs = qMax(0, body.value(u"delayMs"_s).toInt(0));
         fault.cut = body.value(u"cut"_s).toBool();
         fault.malformed = body.value(u"malformed"_s).toBool();
+        // {"query": {"featured": "true"}}: only requests with these query values.
+        const QJsonObject query = body.value(u"query"_s).toObject();
+        for (auto it = query.begin(); it != query.end(); ++it) {
+            const QJsonValue value = it.value();
+            fault.query.append({it.key(), value.isDouble() ? QString::number(value.toDouble())
+                                          : value.isBool() ? (value.toBool() ? u"true"_s : u"false"_s)
+                                                           : value.toString()});
+        }
         server.faults().add(fault);
         return Response::json(QJsonObject{{u"pending"_s, server.faults().pending()}});
     });
@@ -196,6 +204,20 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
             context.db().exec(u"INSERT OR IGNORE INTO owned (user_id, product_id) VALUES (?, ?)"_s,
                               {userId, child});
         return Response::json(QJsonObject{{u"message"_s, u"محصول به کاربر داده شد"_s}});
+    });
+
+    // {"status": "pending" | "paying" | "success" | "fail"}: sets an order's status as the gateway
+    // would leave it; answers the order.
+    server.route("POST", u"api/dev/orders/<id>"_s, [&context](const Request &request) {
+        const qint64 orderId = request.param(u"id"_s).toLongLong();
+        const QString status = request.json().value(u"status"_s).toString();
+        static const QStringList statuses{u"pending"_s, u"paying"_s, u"success"_s, u"fail"_s};
+        if (!statuses.contains(status))
+            throw ApiError::invalid(u"status"_s, u"وضعیت نامعتبر است"_s);
+        if (context.db().scalar(u"SELECT COUNT(*) FROM orders WHERE id = ?"_s, {orderId}).toLongLong() == 0)
+            throw ApiError::notFound(u"سفارش مورد نظر یافت نشد"_s);
+        context.db().exec(u"UPDATE orders SET status = ? WHERE id = ?"_s, {status, orderId});
+        return Response::json(QJsonObject{{u"data"_s, orderJson(context, orderId)}});
     });
 }
 

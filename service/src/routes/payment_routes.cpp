@@ -131,7 +131,9 @@ void registerPaymentRoutes(HttpServer &server, ServiceContext &context)
                                 {order.userId, child});
                 }
             }
-            db.exec(u"DELETE FROM cart WHERE user_id = ?"_s, {order.userId});
+            // Only what was paid for leaves the cart; a line added since stays.
+            for (int id : ids)
+                db.exec(u"DELETE FROM cart WHERE user_id = ? AND product_id = ?"_s, {order.userId, id});
         });
         return Response::redirect(returnUrl(context, order.id, true));
     });

@@ -63,7 +63,7 @@ Page {
                     currentIndex: controller.currentIndex
                     HomeFragment {}
                     TabPlaceholder { title: "جزوات" }
-                    TabPlaceholder { title: "فروشگاه" }
+                    ShopFragment {}
                     TabPlaceholder { title: "پروفایل" }
                 }
 

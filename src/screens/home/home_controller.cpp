@@ -62,6 +62,12 @@ HomeController::HomeController(QObject *parent) : QObject(parent), m_overlay(new
         emit railColorChanged();
     });
     connect(&CartBloc::instance(), &CartBloc::stateChanged, this, &HomeController::onCartState);
+    // Each failure is told once, when it happens, not again by every later shell.
+    connect(&CartBloc::instance(), &CartBloc::failed, this, [](const QString &message) {
+        if (!message.isEmpty())
+            toast::showToastFail(message);
+    });
+    CartBloc::instance().ensureStarted(); // the signed-in account's cart
     onCartState();
 }
 
@@ -156,7 +162,5 @@ void HomeController::onCartState()
         m_overlay->show();
     else
         m_overlay->hide();
-    if (!state.message.isEmpty())
-        toast::showToastFail(state.message);
     emit cartChanged();
 }

@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavirel
+
+// While the user pays in the browser: the order as the service last told it, the hint to
+// re-check after paying, and the re-check itself. Closing leads home and restarts the app.
+Rectangle {
+    id: root
+
+    required property PaymentWaitingController controller
+    readonly property var order: controller.order
+    readonly property color statusColor: order.status === OrderStatus.success ? "#90C02D"
+                                         : order.status === OrderStatus.fail ? "#B92121" : Theme.primary
+
+    objectName: "paymentWaiting"
+    color: "#4679F7"
+
+    // Keeps clicks from reaching the cart below.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    ToolButton {
+        objectName: "paymentClose"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: 4
+        Accessible.name: "بستن"
+        ToolTip.visible: hovered
+        ToolTip.text: "بستن"
+        contentItem: MaterialIcon {
+            text: "close"
+            color: "white"
+        }
+        onClicked: root.controller.back()
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: 56
+        contentHeight: column.implicitHeight + 32
+        clip: true
+
+        ColumnLayout {
+            id: column
+
+            width: Math.min(parent.width - 32, 600)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 16
+            spacing: 0
+
+            Rectangle {
+                objectName: "paymentHint"
+                visible: root.controller.showHint
+                Layout.fillWidth: true
+                Layout.bottomMargin: 12
+                implicitHeight: hint.implicitHeight + 32
+                radius: Theme.cardRadius
+                color: "#F57C00"
+                PrimaryText {
+                    id: hint
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    text: "بعد از تکمیل پرداخت بر روی بررسی مجدد سفارش ضربه بزنید تا سفارش شما تکمیل شود"
+                    size: 18
+                    color: "white"
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: card.implicitHeight + 32
+                radius: Theme.cardRadius
+                color: Theme.card
+
+                ColumnLayout {
+                    id: card
+
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 0
+
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 80
+                        implicitHeight: 80
+                        radius: 40
+                        color: root.statusColor
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            size: 50
+                            color: "white"
+                            text: root.order.status === OrderStatus.success ? "check"
+                                  : root.order.status === OrderStatus.fail ? "close" : "payment"
+                        }
+                    }
+                    BoldText {
+                        objectName: "paymentTitle"
+                        visible: text.length > 0
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 18
+                        text: root.controller.title
+                        size: 20
+                        color: root.order.status === OrderStatus.success ? "#90C02D"
+                               : root.order.status === OrderStatus.fail ? "#B92121" : Theme.titleText
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 24
+                        PrimaryText { text: "آیدی تراکنش" }
+                        Item { Layout.fillWidth: true }
+                        TextEdit {
+                            objectName: "orderId"
+                            readOnly: true
+                            selectByMouse: true
+                            textFormat: TextEdit.PlainText
+                            text: root.order.id
+                            color: Theme.bodyText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                        }
+                    }
+                    RowLayout {
+                        visible: root.order.referenceId !== undefined
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        PrimaryText { text: "کد پیگیری" }
+                        Item { Layout.fillWidth: true }
+                        TextEdit {
+                            objectName: "referenceId"
+                            readOnly: true
+                            selectByMouse: true
+                            textFormat: TextEdit.PlainText
+                            text: root.order.referenceId !== undefined ? root.order.referenceId : ""
+                            color: Theme.bodyText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        PrimaryText { text: "مبلغ تراکنش" }
+                        Item { Layout.fillWidth: true }
+                        PrimaryText {
+                            objectName: "orderAmount"
+                            text: root.controller.amountText
+                        }
+                    }
+                    Item { implicitHeight: 24 }
+                    Button {
+                        objectName: "recheckButton"
+                        visible: root.controller.canRecheck && !root.controller.rechecking
+                        Layout.fillWidth: true
+                        text: "بررسی مجدد پرداخت"
+                        Material.background: root.statusColor
+                        Material.foreground: "white"
+                        onClicked: root.controller.recheck()
+                    }
+                    BusyIndicator {
+                        visible: root.controller.rechecking
+                        running: visible
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Item {
+                        visible: root.controller.canRecheck
+                        implicitHeight: 8
+                    }
+                    Button {
+                        objectName: "homeButton"
+                        visible: root.controller.showHome
+                        Layout.fillWidth: true
+                        text: "صفحه اصلی"
+                        Material.background: Theme.secondary
+                        Material.foreground: "white"
+                        onClicked: root.controller.back()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "screens/payment/payment_waiting_controller.h"
+
+#include "helpers/common_helper.h"
+#include "modules/order/order_repository.h"
+#include "routing/router.h"
+#include "services/app_exception.h"
+#include "services/detached_task.h"
+#include "services/event_bus.h"
+#include "services/logging.h"
+#include "ui/toasts.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+PaymentWaitingController::PaymentWaitingController(Order order, QObject *parent, OrderSource getOrder)
+    : QObject(parent), m_order(std::move(order)),
+      m_getOrder(getOrder ? std::move(getOrder) : OrderSource(order_repository::getOrder))
+{}
+
+bool PaymentWaitingController::awaitingPayment() const
+{
+    return m_order.status == OrderStatus::paying || m_order.status == OrderStatus::pending;
+}
+
+QString PaymentWaitingController::title() const
+{
+    switch (m_order.status) {
+    case OrderStatus::success:
+        return u"پرداخت انجام شد"_s;
+    case OrderStatus::fail:
+        return u"پرداخت ناموفق!"_s;
+    case OrderStatus::paying:
+        return u"در انتظار پرداخت سفارش"_s;
+    case OrderStatus::pending:
+        break;
+    }
+    return {};
+}
+
+QString PaymentWaitingController::amountText() const
+{
+    return common_helper::formatCurrency(m_order.total) + u" تومان"_s;
+}
+
+void PaymentWaitingController::recheck()
+{
+    if (m_rechecking)
+        return;
+    m_rechecking = true;
+    emit recheckingChanged();
+    startDetached(runRecheck(), "order re-check");
+}
+
+QCoro::Task<> PaymentWaitingController::runRecheck()
+{
+    QPointer<PaymentWaitingController> self(this);
+    std::optional<Order> answer;
+    QString failure;
+    try {
+        answer = co_await m_getOrder(m_order.id);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (answer && !(*answer == self->m_order)) {
+        self->m_order = *answer;
+        emit self->orderChanged();
+    } else if (!answer) {
+        qCDebug(lcTavirel).noquote() << u"error in refresh order: "_s + failure;
+        toast::showToastFail(failure); // the order shown stays as it was
+    }
+    self->m_rechecking = false;
+    emit self->recheckingChanged();
+}
+
+void PaymentWaitingController::back()
+{
+    Router::instance().go(u"/dashboard"_s);
+    eventBus().post<RestartAppEvent>();
+}
