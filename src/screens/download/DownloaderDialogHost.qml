@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import Tavirel
+
+// Shows the downloader dialog for each download that openLinkFile asks for.
+Item {
+    id: root
+
+    Component {
+        id: dialogComponent
+        DownloaderDialog {
+            onClosed: destroy()
+        }
+    }
+
+    Connections {
+        target: LinkOpener
+        function onDownloadRequested(job) {
+            const dialog = dialogComponent.createObject(Overlay.overlay, { job: job })
+            dialog.open()
+        }
+    }
+}

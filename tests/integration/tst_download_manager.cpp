@@ -1,0 +1,433 @@
+#include "modules/download/download_manager.h"
+#include "services/app_exception.h"
+#include "services/local_store.h"
+#include "test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A loopback HTTP server that answers each path with exactly the bytes it is told to, so it can
+// lie about the length, stall, cut the connection, compress or answer the wrong status.
+class RawServer : public QObject
+{
+public:
+    struct Answer
+    {
+        QByteArray head; // status line and headers, without the blank line
+        QByteArray body;
+        bool close = true;     // close after the body
+        int stallAfter = -1;   // send this many body bytes, then nothing more
+        int cutAfter = -1;     // send this many body bytes, then drop the connection
+        bool chunked = false;  // send the body in chunked transfer encoding
+        int throttleBytes = 0; // send the body this many bytes at a time
+    };
+
+    RawServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString url(const QString &path) const
+    {
+        return u"http://127.0.0.1:%1/%2"_s.arg(m_server.serverPort()).arg(path);
+    }
+    void on(const QString &path, const Answer &answer) { m_answers.insert(u'/' + path, answer); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+    static Answer ok(const QByteArray &body, const QByteArray &extra = {})
+    {
+        return {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra,
+                body};
+    }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        socket->setParent(this);
+        auto *buffer = new QByteArray;
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray request = buffer->left(end);
+            buffer->clear();
+            m_requests.append(request);
+            const QByteArray path = request.split(' ').value(1);
+            respond(socket,
+                    m_answers.value(QString::fromLatin1(path),
+                                    Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n", "not found"}));
+        });
+        connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
+    }
+
+    void respond(QTcpSocket *socket, const Answer &answer)
+    {
+        QByteArray head = answer.head;
+        if (answer.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        if (answer.close)
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n");
+        QByteArray body = answer.body;
+        const int limit = answer.stallAfter >= 0 ? answer.stallAfter : answer.cutAfter;
+        if (limit >= 0)
+            body = body.left(limit);
+        const auto send = [answer](QTcpSocket *s, const QByteArray &part) {
+            if (answer.chunked)
+                s->write(QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n");
+            else
+                s->write(part);
+        };
+        if (answer.throttleBytes > 0) {
+            // A slow answer: one slice every 20 ms, so a client can stop it midway.
+            auto *timer = new QTimer(socket);
+            auto offset = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, socket, [=] {
+                if (socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                send(socket, body.mid(*offset, answer.throttleBytes));
+                *offset += answer.throttleBytes;
+                if (*offset >= body.size()) {
+                    timer->stop();
+                    finish(socket, answer);
+                }
+            });
+            timer->start(20);
+            return;
+        }
+        if (!body.isEmpty())
+            send(socket, body);
+        if (answer.stallAfter >= 0)
+            return;
+        if (answer.cutAfter >= 0) {
+            socket->flush();
+            socket->abort();
+            return;
+        }
+        finish(socket, answer);
+    }
+
+    static void finish(QTcpSocket *socket, const Answer &answer)
+    {
+        if (answer.chunked)
+            socket->write("0\r\n\r\n");
+        if (answer.close)
+            socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QString, Answer> m_answers;
+    QList<QByteArray> m_requests;
+};
+
+QByteArray bodyOf(int size)
+{
+    QByteArray body(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        body[i] = char('a' + i % 26);
+    return body;
+}
+
+} // namespace
+
+class TestDownloadManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_store;
+    QString m_folder;
+
+    QStringList filesInFolder() const
+    {
+        return QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<QTemporaryDir>();
+        LocalStore::instance().reset();
+        LocalStore::instance().init(m_store->path());
+        m_folder = m_store->filePath(u"downloads"_s);
+        await(DownloadManager::create(m_folder));
+        DownloadManager::setTransferTimeout(30000);
+    }
+    void cleanup()
+    {
+        DownloadManager::reset();
+        LocalStore::instance().reset();
+    }
+
+    void folderIsPrivateAndFileComplete()
+    {
+        RawServer server;
+        const QByteArray body = bodyOf(300000);
+        server.on(u"files/a.pdf"_s, RawServer::ok(body));
+        QList<QPair<qint64, qint64>> progress;
+        const QString link = server.url(u"files/a.pdf"_s);
+        const FileMedia media = await(DownloadManager::downloadFile(
+            link,
+            [&](qint64 received, qint64 total) {
+                progress.append({received, total});
+            },
+            u"جزوه"_s));
+
+        QCOMPARE(QFileInfo(m_folder).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        QCOMPARE(media.url, link);
+        QCOMPARE(media.title, u"جزوه"_s);
+        QCOMPARE(media.directory, QDir(m_folder).absolutePath());
+        QFile file(media.fullPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), body);
+        QCOMPARE(file.permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+        QCOMPARE(filesInFolder(), QStringList{media.fileName});
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), (QPair<qint64, qint64>(body.size(), body.size())));
+        QCOMPARE(media.mimeType(), u"application/pdf"_s);
+        QVERIFY(server.requests().first().contains("Accept-Encoding: identity"));
+        QVERIFY(!server.requests().first().contains("Authorization"));
+
+        // Opened again from the registry: no second request.
+        QVERIFY(await(DownloadManager::checkFileExists(link)));
+        const FileMedia again = await(DownloadManager::downloadFile(link, {}, u"x"_s));
+        QCOMPARE(again.fullPath(), media.fullPath());
+        QCOMPARE(server.requests().size(), 1);
+        const auto entry = await(DownloadManager::getFile(link));
+        QVERIFY(entry.has_value());
+        QCOMPARE(*entry, media);
+    }
+
+    void bodiesWithoutLengthOrChunked_data()
+    {
+        QTest::addColumn<RawServer::Answer>("answer");
+        const QByteArray body = bodyOf(70000);
+        RawServer::Answer closeDelimited{"HTTP/1.1 200 OK\r\n", body};
+        RawServer::Answer chunked{"HTTP/1.1 200 OK\r\n", body};
+        chunked.chunked = true;
+        RawServer::Answer identity = RawServer::ok(body, "Content-Encoding: identity\r\n");
+        QTest::newRow("no length, closed") << closeDelimited;
+        QTest::newRow("chunked") << chunked;
+        QTest::newRow("identity encoding") << identity;
+    }
+    void bodiesWithoutLengthOrChunked()
+    {
+        QFETCH(RawServer::Answer, answer);
+        RawServer server;
+        server.on(u"b.wav"_s, answer);
+        qint64 lastTotal = -1;
+        const FileMedia media = await(DownloadManager::downloadFile(
+            server.url(u"b.wav"_s), [&](qint64, qint64 total) { lastTotal = total; }, u"t"_s));
+        QFile file(media.fullPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), answer.body);
+        if (!answer.head.contains("Content-Length"))
+            QCOMPARE(lastTotal, 0);
+    }
+
+    // None of these may leave a file (not even a partial one) or a registry entry.
+    void badAnswersLeaveNothing_data()
+    {
+        QTest::addColumn<RawServer::Answer>("answer");
+        const QByteArray body = bodyOf(50000);
+        RawServer::Answer shortBody{"HTTP/1.1 200 OK\r\nContent-Length: 90000\r\n", body};
+        RawServer::Answer cut = RawServer::ok(body);
+        cut.cutAfter = 20000;
+        QTest::newRow("shorter than announced") << shortBody;
+        QTest::newRow("cut midway") << cut;
+        QTest::newRow("compressed") << RawServer::ok(body, "Content-Encoding: gzip\r\n");
+        QTest::newRow("partial content") << RawServer::Answer{
+            "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-49999/90000\r\nContent-Length: 50000\r\n",
+            body};
+        QTest::newRow("not found with a body")
+            << RawServer::Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 50000\r\n", body};
+        QTest::newRow("server error")
+            << RawServer::Answer{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 50000\r\n", body};
+    }
+    void badAnswersLeaveNothing()
+    {
+        QFETCH(RawServer::Answer, answer);
+        RawServer server;
+        server.on(u"c.pdf"_s, answer);
+        const QString link = server.url(u"c.pdf"_s);
+        awaitFailure<AppException>(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QCOMPARE(filesInFolder(), QStringList());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        QVERIFY(!await(DownloadManager::getFile(link)).has_value());
+    }
+
+    void stalledAnswerTimesOut()
+    {
+        DownloadManager::setTransferTimeout(300);
+        RawServer server;
+        RawServer::Answer stall = RawServer::ok(bodyOf(40000));
+        stall.stallAfter = 10000;
+        server.on(u"d.pdf"_s, stall);
+        awaitFailure<AppException>(DownloadManager::downloadFile(server.url(u"d.pdf"_s), {}, u"t"_s));
+        QCOMPARE(filesInFolder(), QStringList());
+    }
+
+    void cancelMidwayLeavesNothing()
+    {
+        RawServer server;
+        RawServer::Answer slow = RawServer::ok(bodyOf(400000));
+        slow.throttleBytes = 4000;
+        server.on(u"e.wav"_s, slow);
+        const QString link = server.url(u"e.wav"_s);
+        bool cancelled = false;
+        const AppException error = awaitFailure<AppException>(DownloadManager::downloadFile(
+            link,
+            [&](qint64 received, qint64) {
+                if (received > 20000 && !std::exchange(cancelled, true))
+                    DownloadManager::cancel();
+            },
+            u"t"_s));
+        QVERIFY(cancelled);
+        QCOMPARE(error.toString(), u"download cancelled"_s);
+        QCOMPARE(filesInFolder(), QStringList());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        DownloadManager::cancel(); // nothing runs: does nothing
+    }
+
+    void namesAreSafeAndDistinct()
+    {
+        const QString a = DownloadManager::fileNameFor(u"http://h/one/booklet.pdf"_s);
+        const QString b = DownloadManager::fileNameFor(u"http://h/two/booklet.pdf"_s);
+        QVERIFY(a != b);
+        QVERIFY(a.startsWith(u"booklet-"_s) && a.endsWith(u".pdf"_s));
+        const QString hostile = DownloadManager::fileNameFor(u"http://h/%2E%2E%2F..%2Fetc%2Fpasswd"_s);
+        QVERIFY(!hostile.contains(u'/'));
+        QVERIFY(!hostile.startsWith(u'.'));
+        const QString persian = DownloadManager::fileNameFor(u"http://h/%D8%AC%D8%B2%D9%88%D9%87.mp3?x=1"_s);
+        QVERIFY(persian.endsWith(u".mp3"_s));
+        QVERIFY(!persian.contains(u'?'));
+    }
+
+    void twoLinksWithOneLastSegmentGetTwoFiles()
+    {
+        RawServer server;
+        server.on(u"one/same.pdf"_s, RawServer::ok("first"));
+        server.on(u"two/same.pdf"_s, RawServer::ok("second"));
+        const FileMedia first =
+            await(DownloadManager::downloadFile(server.url(u"one/same.pdf"_s), {}, u"1"_s));
+        QVERIFY(!await(DownloadManager::checkFileExists(server.url(u"two/same.pdf"_s))));
+        const FileMedia second =
+            await(DownloadManager::downloadFile(server.url(u"two/same.pdf"_s), {}, u"2"_s));
+        QVERIFY(first.fullPath() != second.fullPath());
+        QFile file(second.fullPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second"));
+    }
+
+    void refusesWhatItMustNotFetch_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("file") << u"file:///etc/passwd"_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/a.pdf"_s;
+        QTest::newRow("no host") << u"http:///a.pdf"_s;
+        QTest::newRow("relative") << u"a.pdf"_s;
+    }
+    void refusesWhatItMustNotFetch()
+    {
+        QFETCH(QString, link);
+        awaitFailure<AppException>(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        QCOMPARE(filesInFolder(), QStringList());
+    }
+
+    void fileGoneMeansDownloadAgain()
+    {
+        RawServer server;
+        server.on(u"f.pdf"_s, RawServer::ok("pdf"));
+        const QString link = server.url(u"f.pdf"_s);
+        const FileMedia media = await(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QVERIFY(QFile::remove(media.fullPath()));
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        await(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QCOMPARE(server.requests().size(), 2);
+        QVERIFY(await(DownloadManager::checkFileExists(link)));
+    }
+
+    // A file in the folder without its registry entry is not "downloaded".
+    void strayFileCountsOnlyWithItsEntry()
+    {
+        const QString link = u"http://127.0.0.1:1/g.pdf"_s;
+        QFile stray(QDir(m_folder).filePath(DownloadManager::fileNameFor(link)));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("old");
+        stray.close();
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+    }
+
+    void notOpenFailsWithItsText()
+    {
+        DownloadManager::reset();
+        const AppException error =
+            awaitFailure<AppException>(DownloadManager::getFile(u"http://127.0.0.1/a.pdf"_s));
+        QCOMPARE(error.toString(), u"File or root directory not exists"_s);
+        QVERIFY(!await(DownloadManager::checkFileExists(u"http://127.0.0.1/a.pdf"_s)));
+    }
+
+    void clearRemovesOnlyRegularFilesInside()
+    {
+        RawServer server;
+        server.on(u"h.pdf"_s, RawServer::ok("pdf"));
+        const QString link = server.url(u"h.pdf"_s);
+        await(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QTemporaryDir outside;
+        const QString victim = outside.filePath(u"keep.txt"_s);
+        QFile keep(victim);
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QVERIFY(QFile::link(victim, QDir(m_folder).filePath(u"link.pdf"_s)));
+        QVERIFY(QDir(m_folder).mkdir(u"sub"_s));
+        QFile inner(QDir(m_folder).filePath(u"sub/inner.pdf"_s));
+        QVERIFY(inner.open(QIODevice::WriteOnly));
+        inner.close();
+
+        await(DownloadManager::clear());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        QVERIFY(QFile::exists(victim));
+        QVERIFY(QFileInfo(QDir(m_folder).filePath(u"link.pdf"_s)).isSymLink());
+        QVERIFY(QFile::exists(QDir(m_folder).filePath(u"sub/inner.pdf"_s)));
+    }
+
+    void registryRecordsRoundTrip()
+    {
+        const FileMedia media{u"/d"_s, u"a-1.pdf"_s, u"http://h/a.pdf"_s, u"عنوان"_s};
+        BinaryWriter writer;
+        writer.write(QVariant::fromValue(media));
+        BinaryReader reader(writer.bytes());
+        QCOMPARE(reader.read().value<FileMedia>(), media);
+        // Cut short: the store's own range error.
+        BinaryReader shortReader(QByteArrayView(writer.bytes()).first(writer.bytes().size() - 3));
+        QVERIFY_THROWS_EXCEPTION(std::exception, shortReader.read());
+        QCOMPARE(mimeTypeOfName(u"x.wav"_s), u"audio/x-wav"_s);
+        QCOMPARE(mimeTypeOfName(u"http://h/x.mp3?sig=1"_s), u"audio/mpeg"_s);
+        QCOMPARE(mimeTypeOfName(u"x.unknownext"_s), QString());
+    }
+};
+
+Q_DECLARE_METATYPE(RawServer::Answer)
+
+QTEST_GUILESS_MAIN(TestDownloadManager)
+#include "tst_download_manager.moc"
