@@ -79,6 +79,40 @@ QByteArray renderPdf(const QString &title, const QStringList &paragraphs, const 
     return bytes;
 }
 
+QByteArray renderLongPdf(const QString &title, int pages, const QString &fontFamily)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(u"Tavirel local demo service"_s);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setResolution(150);
+        writer.setPageMargins(QMarginsF(12, 14, 12, 14), QPageLayout::Millimeter);
+        QPainter painter(&writer);
+        QFont font(fontFamily);
+        font.setPointSizeF(11);
+        painter.setFont(font);
+        const QRect area(0, 0, writer.width(), writer.height());
+        const QString line = u"متن نمونه سرویس محلی نمایشی تاویرل برای آزمودن نمایشگر PDF با سند بلند."_s;
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                writer.newPage();
+            QString text = title + u" — صفحه "_s + QString::number(page) + u"\n\n"_s;
+            for (int i = 0; i < 12; ++i)
+                text += line + u'\n';
+            QTextOption option(Qt::AlignRight | Qt::AlignTop);
+            option.setTextDirection(Qt::RightToLeft);
+            option.setWrapMode(QTextOption::WordWrap);
+            painter.drawText(area, text, option);
+        }
+    }
+    buffer.close();
+    return bytes;
+}
+
 QByteArray renderWav(double seconds, int seed, int sampleRate)
 {
     const int samples = int(seconds * sampleRate);
@@ -182,6 +216,16 @@ QByteArray MediaGenerator::pdf(const QString &name, const QString &title, const 
     QByteArray data = cached(name);
     if (data.isEmpty()) {
         data = renderPdf(title, paragraphs, m_fontFamily);
+        store(name, data);
+    }
+    return data;
+}
+
+QByteArray MediaGenerator::longPdf(const QString &name, const QString &title, int pages)
+{
+    QByteArray data = cached(name);
+    if (data.isEmpty()) {
+        data = renderLongPdf(title, pages, m_fontFamily);
         store(name, data);
     }
     return data;

@@ -16,6 +16,8 @@ public:
     QByteArray pdf(const QString &name, const QString &title, const QStringList &paragraphs);
     QByteArray wav(const QString &name, double seconds, int seed);
     QByteArray coverPng(const QString &name, const QString &title, const QString &subtitle, int seed);
+    // A document of exactly `pages` pages, for viewers and benchmarks.
+    QByteArray longPdf(const QString &name, const QString &title, int pages);
 
     void clearCache();
     QString fontFamily() const { return m_fontFamily; }
@@ -31,6 +33,7 @@ private:
 // Raw generators, without caching (used by the tests of the generated formats too).
 QByteArray renderPdf(const QString &title, const QStringList &paragraphs, const QString &fontFamily);
 QByteArray renderWav(double seconds, int seed, int sampleRate = 11025);
+QByteArray renderLongPdf(const QString &title, int pages, const QString &fontFamily);
 QByteArray renderCoverPng(const QString &title, const QString &subtitle, int seed, const QString &fontFamily);
 
 } // namespace service

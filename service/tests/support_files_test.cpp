@@ -84,7 +84,7 @@ private slots:
     void filesWithAndWithoutLength()
     {
         const QJsonArray booklets = service.get(u"api/booklets"_s).items();
-        QCOMPARE(booklets.size(), 6);
+        QCOMPARE(booklets.size(), 10); // the first page of twelve
         int chunked = 0;
         int sized = 0;
         for (const QJsonValue &value : booklets) {

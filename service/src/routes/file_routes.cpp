@@ -16,6 +16,11 @@ namespace service {
 namespace {
 
 constexpr int kChunkDelayMs = 15;
+// The slow route sends one 16 KiB piece every this many ms (about 160 KiB/s), so that a download
+// can be stopped midway.
+constexpr int kSlowChunkDelayMs = 100;
+constexpr int kMaxLargePages = 1000;
+constexpr int kMaxBlobMiB = 200;
 
 struct FileName
 {
@@ -57,14 +62,15 @@ Response fileResponse(QByteArray data, const FileName &name, bool chunked)
     return response;
 }
 
-Response booklet(ServiceContext &context, const Request &request, bool chunkedPath)
+Response booklet(ServiceContext &context, const Request &request, bool chunkedPath, int edition = 0)
 {
     const auto name = parseName(request.param(u"name"_s));
     if (!name || name->prefix != u"booklet"_s)
         throw ApiError::notFound();
     QSqlQuery q =
         context.db().exec(u"SELECT title, type, chunked, body FROM booklets WHERE id = ?"_s, {name->id});
-    if (!q.next() || q.value(2).toBool() != chunkedPath)
+    // Editions serve every booklet whatever its own path.
+    if (!q.next() || (edition == 0 && q.value(2).toBool() != chunkedPath))
         throw ApiError::notFound();
     const bool pdf = q.value(1).toString() == u"pdf"_s;
     if ((pdf ? u"pdf"_s : u"wav"_s) != name->extension)
@@ -74,12 +80,43 @@ Response booklet(ServiceContext &context, const Request &request, bool chunkedPa
         QStringList paragraphs;
         for (const QJsonValue &value : QJsonDocument::fromJson(q.value(3).toString().toUtf8()).array())
             paragraphs.append(value.toString());
-        data = context.media().pdf(u"booklet-%1.pdf"_s.arg(name->id), q.value(0).toString(), paragraphs);
+        if (edition > 0)
+            data = context.media().pdf(u"booklet-%1-edition-%2.pdf"_s.arg(name->id).arg(edition),
+                                       q.value(0).toString() + u" (ویرایش %1)"_s.arg(edition), paragraphs);
+        else
+            data = context.media().pdf(u"booklet-%1.pdf"_s.arg(name->id), q.value(0).toString(), paragraphs);
     } else {
         // A minute or two, so that a player has something to seek in.
         data = context.media().wav(u"booklet-%1.wav"_s.arg(name->id), 60.0 + 30.0 * (name->id % 3), name->id);
     }
-    return fileResponse(std::move(data), *name, chunkedPath);
+    Response response = fileResponse(std::move(data), *name, chunkedPath);
+    // ?compress=deflate: a server that compresses although the client asked for "identity".
+    if (request.queryValue(u"compress"_s) == u"deflate"_s) {
+        response.body = qCompress(response.body).mid(4); // a zlib stream without Qt's length prefix
+        response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    }
+    return response;
+}
+
+// Deterministic bytes of the given size, for download benchmarks.
+QByteArray blob(qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    quint32 state = 2166136261u;
+    for (qsizetype i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        data[i] = char(state >> 24);
+    }
+    return data;
+}
+
+int boundedNumber(const QString &text, const QRegularExpression &pattern, int max)
+{
+    const auto match = pattern.match(text);
+    const int value = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (value < 1 || value > max)
+        throw ApiError::notFound();
+    return value;
 }
 
 } // namespace
@@ -90,6 +127,47 @@ void registerFileRoutes(HttpServer &server, ServiceContext &context)
                  [&context](const Request &request) { return booklet(context, request, false); });
     server.route("GET", u"files/chunked/booklets/<name>"_s,
                  [&context](const Request &request) { return booklet(context, request, true); });
+
+    // Any booklet, chunked and slow.
+    server.route("GET", u"files/slow/booklets/<name>"_s, [&context](const Request &request) {
+        Response response = booklet(context, request, false, 0);
+        response.chunked = true;
+        response.chunkDelayMs = kSlowChunkDelayMs;
+        return response;
+    });
+    // "files/editions/1/booklet-3.pdf" and "files/editions/2/booklet-3.pdf": two different files
+    // whose links end in the same segment.
+    server.route("GET", u"files/editions/<edition>/<name>"_s, [&context](const Request &request) {
+        static const QRegularExpression digit(u"^([1-9])$"_s);
+        const int edition = boundedNumber(request.param(u"edition"_s), digit, 9);
+        const auto name = parseName(request.param(u"name"_s));
+        if (!name || name->extension != u"pdf"_s)
+            throw ApiError::notFound();
+        return booklet(context, request, false, edition);
+    });
+    // "files/large/document-300.pdf": a document of that many pages.
+    server.route("GET", u"files/large/<name>"_s, [&context](const Request &request) {
+        const QString name = request.param(u"name"_s);
+        static const QRegularExpression document(u"^document-(\\d+)\\.pdf$"_s);
+        static const QRegularExpression sized(u"^blob-(\\d+)\\.bin$"_s);
+        if (document.match(name).hasMatch()) {
+            const int pages = boundedNumber(name, document, kMaxLargePages);
+            Response response = Response::bytes(
+                context.media().longPdf(name, u"سند بلند %1 صفحه ای"_s.arg(pages), pages), "application/pdf");
+            return response;
+        }
+        // "blob-100.bin": that many MiB of bytes, with a length.
+        const int mib = boundedNumber(name, sized, kMaxBlobMiB);
+        return Response::bytes(blob(qsizetype(mib) * 1024 * 1024), "application/octet-stream");
+    });
+    // The same bytes without a length (chunked).
+    server.route("GET", u"files/large/chunked/<name>"_s, [](const Request &request) {
+        static const QRegularExpression sized(u"^blob-(\\d+)\\.bin$"_s);
+        const int mib = boundedNumber(request.param(u"name"_s), sized, kMaxBlobMiB);
+        Response response = Response::bytes(blob(qsizetype(mib) * 1024 * 1024), "application/octet-stream");
+        response.chunked = true;
+        return response;
+    });
 
     // Media links are signed: they are handed out only with the contents of owned products.
     server.route("GET", u"files/media/<signature>/<name>"_s, [&context](const Request &request) {
