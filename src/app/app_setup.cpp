@@ -1,5 +1,7 @@
 #include "app/app_setup.h"
 
+#include "modules/download/download_manager.h"
+#include "modules/player/player_provider.h"
 #include "screens/payment/app_restart.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
@@ -25,6 +27,9 @@ QCoro::Task<> initApp()
 {
     co_await setupApiClient();
     co_await database_service::checkDatabaseExists();
+    co_await DownloadManager::create();
+    // The player plays local files only from the app's own download folder.
+    PlayerProvider::instance().setAllowedFolders({DownloadManager::rootDir()});
 }
 
 void setupAppearance(QGuiApplication &app)

@@ -41,6 +41,14 @@ StackView {
         function onBackRequested() { stack.goBack() }
     }
 
+    // The in-app PDF viewer has no location of its own: openLinkFile pushes it as a page.
+    Connections {
+        target: LinkOpener
+        function onPdfRequested(link, title) {
+            stack.push(Qt.resolvedUrl("../screens/pdf/PdfViewerScreen.qml"), { link: link, title: title })
+        }
+    }
+
     Shortcut {
         sequences: [StandardKey.Back, "Esc"]
         onActivated: stack.goBack()

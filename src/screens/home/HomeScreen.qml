@@ -62,7 +62,7 @@ Page {
                     anchors.fill: parent
                     currentIndex: controller.currentIndex
                     HomeFragment {}
-                    TabPlaceholder { title: "جزوات" }
+                    BookletFragment {}
                     ShopFragment {}
                     TabPlaceholder { title: "پروفایل" }
                 }
