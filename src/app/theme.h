@@ -39,6 +39,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
     Q_PROPERTY(QColor brandOnCard READ brandOnCard NOTIFY changed)
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
+    // Behind a focused link inside text, where a ring cannot be drawn.
+    Q_PROPERTY(QColor focusHighlight READ focusHighlight NOTIFY changed)
     Q_PROPERTY(QColor hint READ hint CONSTANT)
     Q_PROPERTY(QColor mutedText READ mutedText CONSTANT)
     Q_PROPERTY(QColor footnoteLink READ footnoteLink NOTIFY changed)
@@ -93,6 +95,7 @@ public:
     QColor brandOnCard() const { return pick(kPrimaryLight, 0xFFFFFFFF); }
     // The keyboard focus ring of links and buttons drawn by hand.
     QColor focusRing() const { return pick(kPrimaryLight, 0xFF9DB8FF); }
+    QColor focusHighlight() const { return pick(0xFFDCE5FF, 0xFF2C3A5E); }
     // Grey for the quieter lines of a form ("no account yet?").
     static QColor hint() { return QColor::fromRgba(0xFF9E9E9E); }
     // Darker grey for minor actions ("show more").

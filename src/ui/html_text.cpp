@@ -229,7 +229,7 @@ QString cssFamily(const QString &family)
     return clean;
 }
 
-QString startTag(const Tag &tag, const Style &style)
+QString startTag(const Tag &tag, const Style &style, bool focused = false)
 {
     QString out = u'<' + tag.name;
     QString css;
@@ -255,6 +255,11 @@ QString startTag(const Tag &tag, const Style &style)
         css += u"text-decoration:none;"_s;
         if (style.linkColor.isValid())
             css += u"color:"_s + style.linkColor.name(QColor::HexRgb) + u';';
+        if (focused) {
+            css += u"text-decoration:underline;"_s;
+            if (style.focusColor.isValid())
+                css += u"background-color:"_s + style.focusColor.name(QColor::HexRgb) + u';';
+        }
     }
     if (!style.fontFamily.isEmpty() && tag.name != "br"_L1 && tag.name != "hr"_L1)
         css += u"font-family:'"_s + cssFamily(style.fontFamily) + u"';"_s;
@@ -294,8 +299,22 @@ QString remoteImageSource(const QString &src)
     return isWebUrl(url) ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
-QString sanitize(const QString &html, const Style &style)
+namespace {
+
+// The href of an anchor the link policy follows, or empty.
+QString followableHref(const Tag &tag)
 {
+    if (tag.name != "a"_L1 || tag.closing)
+        return {};
+    for (const auto &[name, value] : tag.attributes)
+        if (name == "href"_L1 && decideLink(decodeEntities(value)).action != LinkAction::Ignore)
+            return decodeEntities(value).trimmed();
+    return {};
+}
+
+QString rebuild(const QString &html, const Style &style, QStringList *links)
+{
+    int linkIndex = 0;
     QString out;
     out.reserve(html.size() + html.size() / 4);
     const qsizetype n = html.size();
@@ -354,9 +373,27 @@ QString sanitize(const QString &html, const Style &style)
             out += startTag(tag, style) + u" src=\""_s + source.toHtmlEscaped() + u"\">"_s;
             continue;
         }
-        out += startTag(tag, style) + u'>';
+        const QString href = followableHref(tag);
+        const bool focused = !href.isEmpty() && linkIndex++ == style.focusedLink;
+        if (!href.isEmpty() && links)
+            links->append(href);
+        out += startTag(tag, style, focused) + u'>';
     }
     return out;
+}
+
+} // namespace
+
+QString sanitize(const QString &html, const Style &style)
+{
+    return rebuild(html, style, nullptr);
+}
+
+QStringList links(const QString &html)
+{
+    QStringList found;
+    rebuild(html, {}, &found);
+    return found;
 }
 
 QString plainText(const QString &html)
@@ -380,14 +417,21 @@ HtmlText *HtmlText::create(QQmlEngine *, QJSEngine *)
 }
 
 QString HtmlText::prepare(const QString &html, const QString &fontFamily, qreal pixelSize,
-                          qreal lineHeightRatio, const QColor &linkColor)
+                          qreal lineHeightRatio, const QColor &linkColor, int focusedLink,
+                          const QColor &focusColor)
 {
-    return html_text::sanitize(html, {fontFamily, pixelSize, lineHeightRatio, linkColor});
+    return html_text::sanitize(html,
+                               {fontFamily, pixelSize, lineHeightRatio, linkColor, focusedLink, focusColor});
 }
 
 QString HtmlText::plainText(const QString &html)
 {
     return html_text::plainText(html);
+}
+
+QStringList HtmlText::links(const QString &html)
+{
+    return html_text::links(html);
 }
 
 bool HtmlText::activateLink(const QString &link)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -39,6 +40,8 @@ struct Style
     qreal pixelSize = 0;       // when > 0, headings are sized relative to it
     qreal lineHeightRatio = 0; // when > 0, every block's line height as a multiple of the font size
     QColor linkColor;          // when valid, the colour of links (rich text takes it only from CSS)
+    int focusedLink = -1;      // the followable link (see links()) drawn as focused, or none
+    QColor focusColor;         // the background of the focused link
 };
 
 // Rebuilds the HTML from a list of allowed elements and attributes. Images whose address is not
@@ -49,6 +52,10 @@ QString sanitize(const QString &html, const Style &style = {});
 
 // The text of the HTML without markup, e.g. for accessibility.
 QString plainText(const QString &html);
+
+// The links of the HTML that the link policy follows, in reading order: what the keyboard moves
+// through. Style::focusedLink counts in this list.
+QStringList links(const QString &html);
 
 } // namespace html_text
 
@@ -64,8 +71,10 @@ public:
     static HtmlText *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE static QString prepare(const QString &html, const QString &fontFamily, qreal pixelSize = 0,
-                                       qreal lineHeightRatio = 0, const QColor &linkColor = {});
+                                       qreal lineHeightRatio = 0, const QColor &linkColor = {},
+                                       int focusedLink = -1, const QColor &focusColor = {});
     Q_INVOKABLE static QString plainText(const QString &html);
+    Q_INVOKABLE static QStringList links(const QString &html);
     // Applies the link policy to a tapped link; returns whether anything was done.
     Q_INVOKABLE static bool activateLink(const QString &link);
 

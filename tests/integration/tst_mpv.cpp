@@ -1,5 +1,6 @@
 #include "modules/player/mpv_backend.h"
 #include "modules/player/player_provider.h"
+#include "mpv_probe.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -45,34 +46,6 @@ void writeWav(const QString &path, int seconds)
         out << qint16((i / 10) % 2 ? 800 : -800);
 }
 
-// Asks mpv for a property through a second client of its control socket.
-QJsonValue readProperty(const QString &socketPath, const QString &name)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kWait))
-        return {};
-    const QJsonObject request{{u"command"_s, QJsonArray{u"get_property"_s, name}}, {u"request_id"_s, 77}};
-    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    QByteArray buffer;
-    while (socket.waitForReadyRead(kWait)) {
-        buffer += socket.readAll();
-        qsizetype end;
-        while ((end = buffer.indexOf('\n')) >= 0) {
-            const QJsonObject answer = QJsonDocument::fromJson(buffer.left(end)).object();
-            buffer.remove(0, end + 1);
-            if (answer.value(u"request_id"_s).toInt() == 77)
-                return answer.value(u"data"_s);
-        }
-    }
-    return {};
-}
-
-bool processGone(qint64 pid)
-{
-    return pid > 0 && !QFile::exists(u"/proc/%1"_s.arg(pid));
-}
-
 } // namespace
 
 class TstMpv : public QObject
@@ -90,17 +63,10 @@ class TstMpv : public QObject
 private slots:
     void initTestCase()
     {
-        const QString real = QStandardPaths::findExecutable(u"mpv"_s);
-        if (real.isEmpty())
+        const QString wrapper = mpv_probe::installSilentWrapper(m_bin);
+        if (wrapper.isEmpty())
             QSKIP("mpv is not installed (./dev setup installs it)");
-        // The real program, silent: a wrapper first on PATH adds --ao=null.
-        QFile wrapper(m_bin.filePath(u"mpv"_s));
-        QVERIFY(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write("#!/bin/sh\nexec '" + real.toUtf8() + "' --ao=null \"$@\"\n");
-        wrapper.close();
-        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", m_bin.path().toUtf8() + ':' + qgetenv("PATH"));
-        QCOMPARE(MpvBackend::executable(), wrapper.fileName());
+        QCOMPARE(MpvBackend::executable(), wrapper);
         m_wav = m_media.filePath(u"tone.wav"_s);
         writeWav(m_wav, 3);
     }
@@ -128,18 +94,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_provider->positionMs() > 0, kWait);
 
         m_provider->setRate(1.5);
-        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"speed"_s).toDouble(), 1.5, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(mpv_probe::readProperty(last()->socketPath(), u"speed"_s).toDouble(), 1.5,
+                                  kWait);
         m_provider->setVolume(0.25);
-        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"volume"_s).toDouble(), 25.0, kWait);
-        m_provider->toggleRepeat();
-        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"loop-file"_s).toString(), u"inf"_s,
+        QTRY_COMPARE_WITH_TIMEOUT(mpv_probe::readProperty(last()->socketPath(), u"volume"_s).toDouble(), 25.0,
                                   kWait);
         m_provider->toggleRepeat();
-        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"loop-file"_s).toBool(true), false,
-                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(mpv_probe::readProperty(last()->socketPath(), u"loop-file"_s).toString(),
+                                  u"inf"_s, kWait);
+        m_provider->toggleRepeat();
+        QTRY_COMPARE_WITH_TIMEOUT(mpv_probe::readProperty(last()->socketPath(), u"loop-file"_s).toBool(true),
+                                  false, kWait);
 
         m_provider->pause();
-        QTRY_COMPARE_WITH_TIMEOUT(readProperty(last()->socketPath(), u"pause"_s).toBool(), true, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(mpv_probe::readProperty(last()->socketPath(), u"pause"_s).toBool(), true,
+                                  kWait);
 
         const qint64 pid = last()->processId();
         QVERIFY(pid > 0);
@@ -152,7 +121,7 @@ private slots:
         QVERIFY(arguments.contains("--no-config"));
         QVERIFY(!arguments.contains(m_wav.toUtf8()));
         m_provider.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mpv_probe::processGone(pid), kWait);
     }
 
     void theEndOfTheRecordingStopsAndPlayLoadsItAgain()
@@ -213,10 +182,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.canReadLine() || app.state() == QProcess::NotRunning, kWait);
         const qint64 mpv = app.readLine().trimmed().toLongLong();
         QVERIFY(mpv > 0);
-        QVERIFY(!processGone(mpv));
+        QVERIFY(!mpv_probe::processGone(mpv));
         app.kill(); // SIGKILL: nothing of ours runs on the way out
         QVERIFY(app.waitForFinished(kWait));
-        QTRY_VERIFY_WITH_TIMEOUT(processGone(mpv), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mpv_probe::processGone(mpv), kWait);
     }
 
     void aPlayerThatExitsIsReportedAndCanStartAgain()

@@ -203,15 +203,36 @@ private slots:
 
     void textElementsGetTheAppFontAndHeadingsTheirSize()
     {
+        html_text::Style style;
+        style.fontFamily = u"Vazirmatn"_s;
+        style.pixelSize = 14;
+        style.lineHeightRatio = 1.5;
+        style.linkColor = QColor(0x11, 0x57, 0xfa);
         const QString html = html_text::sanitize(
-            u"<h1>a</h1><p><span style=\"font-family:Arial\">b</span><a href=\"x\">c</a></p>"_s,
-            {u"Vazirmatn"_s, 14, 1.5, QColor(0x11, 0x57, 0xfa)});
+            u"<h1>a</h1><p><span style=\"font-family:Arial\">b</span><a href=\"x\">c</a></p>"_s, style);
         QCOMPARE(
             html,
             u"<h1 style=\"font-family:'Vazirmatn';font-size:28px;line-height:150%;\">a</h1>"
             u"<p style=\"font-family:'Vazirmatn';line-height:150%;\">"
             u"<span style=\"font-family:Arial;font-family:'Vazirmatn';\">b</span>"
             u"<a href=\"x\" style=\"text-decoration:none;color:#1157fa;font-family:'Vazirmatn';\">c</a></p>"_s);
+    }
+
+    // The keyboard moves through the links the policy follows, in reading order; the focused one
+    // is drawn apart.
+    void keyboardLinks()
+    {
+        const QString html = u"<p><a href=\"javascript:x()\">a</a> <a href=\"tavirel://support\">b</a>"
+                             u"<a>c</a><a href=\"https://example.com/?a=1&amp;b=2\">d</a></p>"_s;
+        QCOMPARE(html_text::links(html),
+                 (QStringList{u"tavirel://support"_s, u"https://example.com/?a=1&b=2"_s}));
+        html_text::Style style;
+        style.focusedLink = 1;
+        style.focusColor = QColor(0xdc, 0xe5, 0xff);
+        const QString focused = html_text::sanitize(html, style);
+        QCOMPARE(focused.count(u"background-color"_s), 1);
+        QVERIFY(focused.contains(
+            u"b=2\" style=\"text-decoration:none;text-decoration:underline;background-color:#dce5ff;\">d"_s));
     }
 
     // The rich-text view never reads a local file a text names. The same markup in a bare

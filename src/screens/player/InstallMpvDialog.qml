@@ -22,8 +22,12 @@ Dialog {
         spacing: 0
         Accessible.role: Accessible.AlertMessage
         Accessible.name: "mpv-dialog"
+        Accessible.description: title.text
 
         Label {
+            id: title
+
+            objectName: "dialogTitle"
             Layout.fillWidth: true
             text: "پکیج MPV یافت نشد!"
             textFormat: Text.PlainText

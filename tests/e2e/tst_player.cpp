@@ -1,0 +1,140 @@
+// A recording from the local service in the shell's player bar, played by the real mpv (silenced
+// by a wrapper first on PATH): the time moves, speed, repeat, seeking and pause reach mpv, and
+// closing the bar ends the mpv process. Without any mpv the installation dialog explains what to
+// install and copies its command lines.
+#include "driver.h"
+#include "modules/player/mpv_backend.h"
+#include "modules/player/player_provider.h"
+#include "mpv_probe.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kWait = 20000;
+const QString kTitle = u"پادکست مرور قانون مجازات اسلامی"_s;
+} // namespace
+
+class PlayerJourney : public Journey
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_bin;
+    QTemporaryDir m_emptyBin;
+    QByteArray m_path;
+
+    PlayerProvider &player() const { return PlayerProvider::instance(); }
+    MpvBackend *mpv() const { return qobject_cast<MpvBackend *>(player().player()); }
+    QJsonValue mpvProperty(const QString &name) const
+    {
+        return mpv() ? mpv_probe::readProperty(mpv()->socketPath(), name) : QJsonValue();
+    }
+    // The third seeded booklet of the service is a one-minute recording.
+    QString recording() const
+    {
+        return m_service.apiBase().resolved(QUrl(u"/files/booklets/booklet-3.wav"_s)).toString();
+    }
+    QString positionText() const
+    {
+        QQuickItem *label = m_app->findNamed(u"positionText"_s);
+        return label ? label->property("text").toString() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (mpv_probe::installSilentWrapper(m_bin).isEmpty())
+            QSKIP("mpv is not installed (./dev setup installs it)");
+        m_path = qgetenv("PATH");
+        QVERIFY(startApp());
+        m_app->resize(1400, 900);
+        QVERIFY(m_app->skipToSignIn());
+        QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
+        QVERIFY(!m_app->findNamed(u"playerTitle"_s)); // no bar before anything plays
+    }
+
+    void recordingPlaysInTheBar()
+    {
+        player().add(recording(), 3, recording(), kTitle);
+        QTRY_VERIFY(m_app->findNamed(u"playerTitle"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->findNamed(u"durationSlider"_s), kWait);
+        QCOMPARE(player().durationText(), u"0:01:00"_s);
+        // The time text moves with the recording.
+        QTRY_VERIFY_WITH_TIMEOUT(player().positionMs() >= 1000, kWait);
+        const QString first = positionText();
+        QTRY_VERIFY_WITH_TIMEOUT(positionText() != first, kWait);
+        QCOMPARE(mpvProperty(u"pause"_s).toBool(true), false);
+        m_app->shootAll(u"player_bar"_s, {600, 1000, 1400});
+    }
+
+    void speedAndRepeatReachMpv()
+    {
+        m_app->click(m_app->findNamed(u"playerSpeed"_s));
+        QTRY_VERIFY(m_app->findText(u"1.5x"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"speed"_s).toDouble(), 1.5, kWait);
+
+        m_app->click(m_app->findNamed(u"playerRepeat"_s));
+        QTRY_VERIFY(player().looping());
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"loop-file"_s).toString(), u"inf"_s, kWait);
+        m_app->click(m_app->findNamed(u"playerRepeat"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"loop-file"_s).toBool(true), false, kWait);
+    }
+
+    // The middle of the bar is the middle of the recording, in either direction.
+    void clickOnTheBarSeeks()
+    {
+        QQuickItem *slider = m_app->findNamed(u"durationSlider"_s);
+        QVERIFY(slider);
+        m_app->click(slider);
+        QTRY_VERIFY_WITH_TIMEOUT(mpvProperty(u"time-pos"_s).toDouble() >= 25, kWait);
+        QVERIFY(player().positionMs() >= 25000);
+    }
+
+    void pauseAndPlayAgain()
+    {
+        m_app->click(m_app->findNamed(u"playerPlayPause"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"pause"_s).toBool(), true, kWait);
+        QVERIFY(!player().playing());
+        m_app->shootAll(u"player_bar_paused"_s, {600});
+        m_app->click(m_app->findNamed(u"playerPlayPause"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"pause"_s).toBool(true), false, kWait);
+    }
+
+    void closingEndsMpv()
+    {
+        QVERIFY(mpv());
+        const qint64 pid = mpv()->processId();
+        QVERIFY(!mpv_probe::processGone(pid));
+        m_app->click(m_app->findNamed(u"playerClose"_s));
+        QTRY_VERIFY(!m_app->findNamed(u"playerTitle"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(mpv_probe::processGone(pid), kWait);
+    }
+
+    void withoutMpvTheInstallationDialogExplains()
+    {
+        // Only an empty folder on PATH: no mpv anywhere.
+        qputenv("PATH", m_emptyBin.path().toUtf8());
+        player().add(recording(), 3, recording(), kTitle);
+        QVERIFY(m_app->waitForText(u"پکیج MPV یافت نشد!"_s));
+        QVERIFY(!m_app->findNamed(u"playerTitle"_s)); // nothing to play: no bar
+        m_app->settle();
+        m_app->shootAll(u"player_install_dialog"_s);
+
+        QVERIFY(m_app->clickText(u"sudo apt install mpv"_s));
+        QVERIFY(m_app->waitForText(u"کپی شد"_s));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"sudo apt install mpv"_s);
+        QVERIFY(m_app->answerDialog(u"تایید"_s));
+        QVERIFY(!m_app->findText(u"پکیج MPV یافت نشد!"_s));
+        qputenv("PATH", m_path);
+    }
+};
+
+QTEST_MAIN(PlayerJourney)
+#include "tst_player.moc"
