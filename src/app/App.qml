@@ -45,6 +45,7 @@ ApplicationWindow {
     // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:
     // dialogs, then the busy cover, then toasts.
     DialogHost {}
+    DisplayDialogHost {}
     DownloaderDialogHost {}
     OverlayHost {}
     ToastHost {}

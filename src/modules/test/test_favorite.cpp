@@ -1,0 +1,27 @@
+#include "modules/test/test_favorite.h"
+
+#include "modules/favorite/favorite_repository.h"
+#include "services/detached_task.h"
+
+#include <QQmlEngine>
+
+TestFavorite &TestFavorite::instance()
+{
+    static auto *favorite = new TestFavorite; // lives as long as the application
+    return *favorite;
+}
+
+TestFavorite *TestFavorite::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+bool TestFavorite::toggle(const Test &test, Control control)
+{
+    const bool favorite = test.isFavorite();
+    // The label prefixes what the detached task logs when the request fails.
+    startDetached(favorite_repository::toggleTestFavorite(test),
+                  control == Tile ? "_TestFavTile" : "_TestFavButtonState");
+    return !favorite;
+}
