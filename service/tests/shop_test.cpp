@@ -166,6 +166,60 @@ private slots:
         QVERIFY(!product(u"commercial-companies"_s, token).value(u"owned"_s).toBool());
     }
 
+    // Only the newest order of a cart can be paid, and paying takes only its own items out of
+    // the cart: a line added after the checkout stays.
+    void newCheckoutClosesUnpaidOrders()
+    {
+        const QString token = service.registerUser(u"09380000010"_s);
+        QCOMPARE(add(token, u"commercial-companies"_s), 200);
+        const ApiReply first = service.post(u"api/cart/checkout"_s, {}, token);
+        QCOMPARE(add(token, u"criminal-special"_s), 200);
+        const ApiReply second = service.post(u"api/cart/checkout"_s, {}, token);
+        const int firstId = first.data().value(u"id"_s).toInt();
+        QCOMPARE(service.get(u"api/orders/%1"_s.arg(firstId), token).data().value(u"status"_s).toString(),
+                 u"fail"_s);
+        const QUrl firstPay(first.json.value(u"url"_s).toString());
+        const ApiReply late =
+            service.send("POST", firstPay.path().mid(1) + u"/pay?"_s + firstPay.query(), {}, {});
+        QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(late.header("Location")))).queryItemValue(u"success"_s),
+                 u"0"_s);
+
+        QCOMPARE(add(token, u"procedure-appeals"_s), 200); // after the checkout
+        const QUrl pay(second.json.value(u"url"_s).toString());
+        QCOMPARE(service.send("POST", pay.path().mid(1) + u"/pay?"_s + pay.query(), {}, {}).status, 302);
+        QCOMPARE(lineSlugs(service.get(u"api/cart"_s, token).json), QStringList{u"procedure-appeals"_s});
+        QVERIFY(product(u"criminal-special"_s, token).value(u"owned"_s).toBool());
+        QVERIFY(!product(u"procedure-appeals"_s, token).value(u"owned"_s).toBool());
+    }
+
+    // Test control: an order's status set by hand, faults that match one query only, and the
+    // student who owns nothing.
+    void devOrderStatusQueryFaultsAndShopper()
+    {
+        const QString token = service.login(u"09120000009"_s, u"shop1234"_s);
+        QVERIFY(!token.isEmpty());
+        const ApiReply owned = service.get(u"api/products"_s, token, QUrlQuery(u"state=leitner&page=1"_s));
+        QCOMPARE(owned.items().size(), 0);
+
+        QCOMPARE(add(token, u"commercial-companies"_s), 200);
+        const int orderId = service.post(u"api/cart/checkout"_s, {}, token).data().value(u"id"_s).toInt();
+        const ApiReply set = service.post(u"api/dev/orders/%1"_s.arg(orderId), {{u"status"_s, u"pending"_s}});
+        QCOMPARE(set.data().value(u"status"_s).toString(), u"pending"_s);
+        QCOMPARE(service.post(u"api/dev/orders/%1"_s.arg(orderId), {{u"status"_s, u"paid"_s}}).status, 422);
+        QCOMPARE(service.post(u"api/dev/orders/999999"_s, {{u"status"_s, u"fail"_s}}).status, 404);
+
+        service.post(u"api/dev/faults"_s, {{u"path"_s, u"api/products"_s},
+                                           {u"status"_s, 500},
+                                           {u"query"_s, QJsonObject{{u"featured"_s, u"true"_s}}}});
+        QCOMPARE(service.get(u"api/products"_s, token, QUrlQuery(u"state=shop&page=1"_s)).status, 200);
+        QCOMPARE(
+            service.get(u"api/products"_s, token, QUrlQuery(u"state=shop&page=1&featured=true"_s)).status,
+            500);
+        QCOMPARE(
+            service.get(u"api/products"_s, token, QUrlQuery(u"state=shop&page=1&featured=true"_s)).status,
+            200); // used up
+    }
+
     void ownedContentsOnly()
     {
         const QString token = service.registerUser(u"09380000005"_s);
