@@ -163,7 +163,6 @@ Page {
                     font.pixelSize: 16
                     Material.background: Theme.primary
                     Material.foreground: Theme.onPrimary
-                    Material.roundedScale: Material.NotRounded
                     onClicked: controller.pay()
                 }
                 BusyIndicator {
