@@ -140,6 +140,20 @@ public:
         return true;
     }
 
+    // Takes a record out of the shown list at once (the paging fields stay); false when it is not
+    // listed.
+    bool removeItem(qint64 id)
+    {
+        const int row = rowOf(id);
+        if (row < 0)
+            return false;
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+        reindex();
+        return true;
+    }
+
 protected:
     virtual QCoro::Task<PageRecord> fetch(int page) = 0;
 

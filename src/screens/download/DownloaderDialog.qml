@@ -10,11 +10,18 @@ Dialog {
     id: root
 
     required property DownloadJob job
+    // The job may go before the closing dialog has faded out.
+    readonly property bool hasFraction: job ? job.hasFraction : false
+
+    // The overlay lies outside the screens' mirroring: the dialog follows the app's direction itself.
+    readonly property bool rightToLeft: mirrored || Qt.application.layoutDirection === Qt.RightToLeft
 
     objectName: "downloaderDialog"
+    parent: Overlay.overlay
+    z: 10
     modal: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: parent
     width: Math.min(360, (parent ? parent.width : 360) - 32)
     padding: 20
     background: Rectangle {
@@ -22,17 +29,23 @@ Dialog {
         color: Theme.dialog
     }
 
-    onOpened: job.start()
+    onOpened: if (job) job.start()
     // Escape counts as "لغو".
-    onRejected: job.cancel()
+    onRejected: if (job) job.cancel()
 
     Connections {
         target: root.job
         function onClosed() { root.close() }
     }
 
+    Overlay.modal: Rectangle {
+        color: Theme.scrim
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
+        LayoutMirroring.enabled: root.rightToLeft
+        LayoutMirroring.childrenInherit: true
         Accessible.role: Accessible.AlertMessage
         Accessible.name: "downloader"
 
@@ -47,19 +60,19 @@ Dialog {
             objectName: "downloadProgress"
             Layout.fillWidth: true
             Accessible.name: "progress indicator"
-            indeterminate: !root.job.hasFraction
-            value: root.job.fraction
-            Material.background: root.job.hasFraction ? "#E0E0E0" : "transparent"
+            indeterminate: !root.hasFraction
+            value: root.job ? root.job.fraction : 0
+            Material.background: root.hasFraction ? "#E0E0E0" : "transparent"
         }
         Item {
             implicitHeight: 8
-            visible: root.job.hasFraction
+            visible: root.hasFraction
         }
         PrimaryText {
             objectName: "downloadSize"
             Layout.fillWidth: true
-            visible: root.job.hasFraction
-            text: root.job.sizeText
+            visible: root.hasFraction
+            text: root.job ? root.job.sizeText : ""
             size: 13
             horizontalAlignment: Text.AlignRight
         }
@@ -74,7 +87,7 @@ Dialog {
             font.weight: Font.Bold
             Material.foreground: "#B92121"
             focus: true
-            onClicked: root.job.cancel()
+            onClicked: if (root.job) root.job.cancel()
         }
     }
 }

@@ -16,7 +16,7 @@ Item {
     Connections {
         target: LinkOpener
         function onDownloadRequested(job) {
-            const dialog = dialogComponent.createObject(Overlay.overlay, { job: job })
+            const dialog = dialogComponent.createObject(root, { job: job })
             dialog.open()
         }
     }

@@ -9,7 +9,6 @@ Page {
     id: page
 
     required property string link
-    required property string title
     property alias document: doc
 
     objectName: "pdfViewer"

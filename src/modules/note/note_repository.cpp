@@ -1,0 +1,31 @@
+#include "modules/note/note_repository.h"
+
+#include "services/api_client.h"
+#include "services/event_bus.h"
+
+using namespace Qt::StringLiterals;
+
+namespace note_repository {
+
+namespace {
+
+QJsonObject noteBody(const Content &content, const std::optional<QString> &note)
+{
+    QJsonObject body{{"type"_L1, u"content"_s}, {"objectId"_L1, content.id}};
+    if (note)
+        body.insert("note"_L1, *note);
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<bool> updateContentNote(Content content, std::optional<QString> note)
+{
+    if (note == content.note)
+        co_return false;
+    co_await apiPost(u"notes"_s, noteBody(content, note));
+    eventBus().post<FavoriteUpdatedEvent>();
+    co_return true;
+}
+
+} // namespace note_repository

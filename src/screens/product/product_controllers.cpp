@@ -1,0 +1,330 @@
+#include "screens/product/product_controllers.h"
+
+#include "helpers/common_helper.h"
+#include "modules/download/download_manager_helper.h"
+#include "modules/favorite/content_favorites.h"
+#include "modules/note/note_repository.h"
+#include "modules/shop/shop_repository.h"
+#include "routing/router.h"
+#include "services/app_exception.h"
+#include "services/detached_task.h"
+#include "ui/toasts.h"
+
+#include <QPointer>
+#include <QTextDocumentFragment>
+
+using namespace Qt::StringLiterals;
+
+QString plainTextOf(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
+}
+
+// ProductBuyController
+
+ProductBuyController::ProductBuyController(QObject *parent) : QObject(parent) {}
+
+void ProductBuyController::setSlug(const QString &slug)
+{
+    if (slug == m_slug)
+        return;
+    m_slug = slug;
+    emit slugChanged();
+    startDetached(load(), "product");
+}
+
+void ProductBuyController::retry()
+{
+    startDetached(load(), "product");
+}
+
+QCoro::Task<> ProductBuyController::load()
+{
+    QPointer<ProductBuyController> self(this);
+    const quint64 started = ++m_generation;
+    m_loading = true;
+    m_errorText.clear();
+    emit stateChanged();
+    QString failure;
+    Product answer;
+    try {
+        answer = co_await shop_repository::getProductBySlug(m_slug);
+    } catch (...) {
+        failure = ::errorText(std::current_exception());
+    }
+    if (!self || self->m_generation != started)
+        co_return; // gone, or a newer load replaced this one
+    self->m_loading = false;
+    self->m_errorText = failure;
+    if (failure.isEmpty())
+        self->m_product = answer;
+    emit self->stateChanged();
+}
+
+QVariant ProductBuyController::product() const
+{
+    return m_product ? QVariant::fromValue(*m_product) : QVariant();
+}
+
+bool ProductBuyController::isCollection() const
+{
+    return m_product && m_product->type == ProductType::collection;
+}
+
+QString ProductBuyController::testsText() const
+{
+    if (!m_product || m_product->tests <= 0)
+        return {};
+    return common_helper::formatCurrency(m_product->tests) + u" تست"_s;
+}
+
+QString ProductBuyController::regularPriceText() const
+{
+    if (!m_product || m_product->discountPercent() <= 0)
+        return {};
+    return common_helper::formatCurrency(m_product->regularPrice) + u"تومان"_s;
+}
+
+QString ProductBuyController::priceText() const
+{
+    return m_product ? common_helper::formatCurrency(m_product->price) + u" تومان"_s : QString();
+}
+
+QString ProductBuyController::discountText() const
+{
+    if (!m_product || m_product->discountPercent() <= 0)
+        return {};
+    return u"%"_s + QString::number(m_product->discountPercent()) + u" تخفیف"_s;
+}
+
+void ProductBuyController::openCart()
+{
+    Router::instance().push(u"/shop/cart"_s);
+}
+
+void ProductBuyController::showIncluded()
+{
+    toast::showToastFail(u"شما قبلا این محصول یا محتوا مجموعه را به سبد خرید اضافه کرده اید"_s);
+}
+
+// ProductContentsModel
+
+ProductContentsModel::ProductContentsModel(QObject *parent) : PagedList<Contents>(parent)
+{
+    connect(this, &PagedListModel::pageChanged, this, &ProductContentsModel::titleChanged);
+}
+
+void ProductContentsModel::setSlug(const QString &slug)
+{
+    if (slug == m_slug)
+        return;
+    m_slug = slug;
+    changed();
+}
+
+void ProductContentsModel::setContent(const QString &content)
+{
+    if (content == m_content)
+        return;
+    m_content = content;
+    changed();
+}
+
+void ProductContentsModel::setCategory(const QString &category)
+{
+    if (category == m_category)
+        return;
+    m_category = category;
+    changed();
+}
+
+void ProductContentsModel::changed()
+{
+    emit queryChanged();
+    emit titleChanged();
+    // A list of another kind is another list, so a change of the kind alone loads it too.
+    if (m_started)
+        refresh();
+}
+
+void ProductContentsModel::start()
+{
+    if (std::exchange(m_started, true))
+        return;
+    refresh();
+}
+
+QString ProductContentsModel::title() const
+{
+    if (m_category == u"law"_s)
+        return u"قوانین"_s;
+    if (lastPage() && lastPage()->product)
+        return plainTextOf(lastPage()->product->title);
+    return {};
+}
+
+QCoro::Task<Contents> ProductContentsModel::fetch(int page)
+{
+    const auto optional = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    co_return co_await shop_repository::getProductContent(optional(m_category), optional(m_content), m_slug,
+                                                          page);
+}
+
+// ContentDetailsController
+
+ContentDetailsController::ContentDetailsController(QObject *parent) : QObject(parent) {}
+
+void ContentDetailsController::setSlug(const QString &slug)
+{
+    if (slug == m_slug)
+        return;
+    m_slug = slug;
+    emit slugChanged();
+    startDetached(load(), "content");
+}
+
+void ContentDetailsController::retry()
+{
+    startDetached(load(), "content");
+}
+
+QCoro::Task<> ContentDetailsController::load()
+{
+    QPointer<ContentDetailsController> self(this);
+    const quint64 started = ++m_generation;
+    m_loading = true;
+    m_errorText.clear();
+    emit stateChanged();
+    QString failure;
+    Content answer;
+    try {
+        answer = co_await shop_repository::getContent(m_slug);
+    } catch (...) {
+        failure = ::errorText(std::current_exception());
+    }
+    if (!self || self->m_generation != started)
+        co_return;
+    self->m_loading = false;
+    self->m_errorText = failure;
+    if (failure.isEmpty())
+        self->m_content = answer;
+    emit self->stateChanged();
+}
+
+QVariant ContentDetailsController::content() const
+{
+    return m_content ? QVariant::fromValue(*m_content) : QVariant();
+}
+
+QString ContentDetailsController::title() const
+{
+    return m_content && m_content->title ? plainTextOf(*m_content->title) : QString();
+}
+
+// ContentCardController
+
+ContentCardController::ContentCardController(QObject *parent) : QObject(parent) {}
+
+QVariant ContentCardController::content() const
+{
+    return QVariant::fromValue(m_content);
+}
+
+void ContentCardController::setContent(const QVariant &content)
+{
+    if (m_set || !content.canConvert<Content>())
+        return;
+    m_set = true;
+    m_content = content.value<Content>();
+    emit contentChanged();
+}
+
+bool ContentCardController::isAnswer() const
+{
+    return m_content.category == ContentType::answer;
+}
+
+bool ContentCardController::isLaw() const
+{
+    return m_content.category == ContentType::law;
+}
+
+QString ContentCardController::kindIcon() const
+{
+    if (m_content.type == FileType::text)
+        return u"article"_s;
+    if (m_content.type == FileType::pdf && m_content.link)
+        return u"picture_as_pdf"_s;
+    return u"play_circle"_s;
+}
+
+void ContentCardController::open()
+{
+    if (!m_content.isMedia())
+        return;
+    LinkOpener::instance().openLinkFile(m_content.link.value_or(QString()), m_content.id,
+                                        plainTextOf(m_content.displayTitle()));
+}
+
+void ContentCardController::toggleFavorite()
+{
+    if (m_favoriteBusy || isAnswer())
+        return;
+    startDetached(toggle(), "bookmark");
+}
+
+QCoro::Task<> ContentCardController::toggle()
+{
+    QPointer<ContentCardController> self(this);
+    m_favoriteBusy = true;
+    emit favoriteBusyChanged();
+    bool now = false;
+    QString failure;
+    try {
+        now = co_await favorite_repository::toggleFavorite(m_content);
+    } catch (...) {
+        failure = ::errorText(std::current_exception());
+    }
+    if (!failure.isEmpty())
+        toast::showToastFail(failure);
+    if (!self)
+        co_return;
+    self->m_favoriteBusy = false;
+    emit self->favoriteBusyChanged();
+    if (!failure.isEmpty())
+        co_return;
+    self->m_content.favorite = now;
+    emit self->contentChanged();
+    emit self->favoriteToggled(now);
+}
+
+void ContentCardController::saveNote(const QString &text)
+{
+    startDetached(save(text), "note");
+}
+
+QCoro::Task<> ContentCardController::save(QString text)
+{
+    QPointer<ContentCardController> self(this);
+    const Content before = m_content;
+    m_draft.reset();
+    m_content.note = text;
+    emit contentChanged();
+    QString failure;
+    try {
+        co_await note_repository::updateContentNote(before, text);
+    } catch (...) {
+        failure = ::errorText(std::current_exception());
+    }
+    if (failure.isEmpty())
+        co_return;
+    toast::showToastFail(failure);
+    if (!self)
+        co_return;
+    // The service did not keep it: the card shows what is saved, and the editor keeps the text.
+    self->m_content.note = before.note;
+    self->m_draft = text;
+    emit self->contentChanged();
+}

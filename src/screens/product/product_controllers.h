@@ -1,0 +1,205 @@
+#pragma once
+
+#include "modules/shop/content.h"
+#include "modules/shop/product.h"
+#include "ui/paged_list.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// HTML made plain for places that show text as it is (a title bar): tags and entities resolved.
+QString plainTextOf(const QString &html);
+
+// The product page: loads the product of its slug (again for a new slug or on retry) and says
+// what its price row shows.
+class ProductBuyController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(QVariant product READ product NOTIFY stateChanged)
+    Q_PROPERTY(bool isCollection READ isCollection NOTIFY stateChanged)
+    Q_PROPERTY(QString testsText READ testsText NOTIFY stateChanged)
+    Q_PROPERTY(QString regularPriceText READ regularPriceText NOTIFY stateChanged)
+    Q_PROPERTY(QString priceText READ priceText NOTIFY stateChanged)
+    Q_PROPERTY(QString discountText READ discountText NOTIFY stateChanged)
+
+public:
+    explicit ProductBuyController(QObject *parent = nullptr);
+
+    const QString &slug() const { return m_slug; }
+    void setSlug(const QString &slug);
+    bool loading() const { return m_loading; }
+    const QString &errorText() const { return m_errorText; }
+    QVariant product() const;
+    bool isCollection() const;
+    // "1,200 تست", or "" when it has no questions.
+    QString testsText() const;
+    // "120,000تومان" struck through (no space on this page), or "" without a discount.
+    QString regularPriceText() const;
+    QString priceText() const;
+    // "%20 تخفیف", or "" without a discount.
+    QString discountText() const;
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void openCart();
+    // The duplicate toast of a product the cart already covers.
+    Q_INVOKABLE void showIncluded();
+
+signals:
+    void slugChanged();
+    void stateChanged();
+
+private:
+    QCoro::Task<> load();
+
+    QString m_slug;
+    bool m_loading = false;
+    QString m_errorText;
+    std::optional<Product> m_product;
+    quint64 m_generation = 0;
+};
+
+// A product's contents, ten a page: of one kind (`category`, e.g. "law") and optionally those
+// matching `content`. Any of the three changing loads the list again.
+class ProductContentsModel : public PagedList<Contents>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY queryChanged)
+    Q_PROPERTY(QString content READ content WRITE setContent NOTIFY queryChanged)
+    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY queryChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool golden READ golden NOTIFY queryChanged)
+
+public:
+    explicit ProductContentsModel(QObject *parent = nullptr);
+
+    const QString &slug() const { return m_slug; }
+    void setSlug(const QString &slug);
+    const QString &content() const { return m_content; }
+    void setContent(const QString &content);
+    const QString &category() const { return m_category; }
+    void setCategory(const QString &category);
+    // "قوانین" for laws, else the answer's product title as plain text, else "".
+    QString title() const;
+    bool golden() const { return m_category == QStringLiteral("summary"); }
+
+    // Starts the first load once the screen is shown.
+    Q_INVOKABLE void start();
+
+signals:
+    void queryChanged();
+    void titleChanged();
+
+protected:
+    QCoro::Task<Contents> fetch(int page) override;
+
+private:
+    void changed();
+
+    QString m_slug;
+    QString m_content;
+    QString m_category;
+    bool m_started = false;
+};
+
+// The page of one content item.
+class ContentDetailsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(QVariant content READ content NOTIFY stateChanged)
+    Q_PROPERTY(QString title READ title NOTIFY stateChanged)
+
+public:
+    explicit ContentDetailsController(QObject *parent = nullptr);
+
+    const QString &slug() const { return m_slug; }
+    void setSlug(const QString &slug);
+    bool loading() const { return m_loading; }
+    const QString &errorText() const { return m_errorText; }
+    QVariant content() const;
+    // The item's title as plain text (the bar never shows markup), or "".
+    QString title() const;
+
+    Q_INVOKABLE void retry();
+
+signals:
+    void slugChanged();
+    void stateChanged();
+
+private:
+    QCoro::Task<> load();
+
+    QString m_slug;
+    bool m_loading = false;
+    QString m_errorText;
+    std::optional<Content> m_content;
+    quint64 m_generation = 0;
+};
+
+// One content card's own copy of its item: the bookmark (taken from the service's answer, one
+// request at a time), the note (saved on the service; a refused one keeps the user's text for the
+// next edit), and opening its file.
+class ContentCardController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY contentChanged)
+    Q_PROPERTY(bool hasNote READ hasNote NOTIFY contentChanged)
+    Q_PROPERTY(bool noteNonEmpty READ noteNonEmpty NOTIFY contentChanged)
+    Q_PROPERTY(QString noteText READ noteText NOTIFY contentChanged)
+    Q_PROPERTY(QString draftNote READ draftNote NOTIFY contentChanged)
+    Q_PROPERTY(bool isAnswer READ isAnswer NOTIFY contentChanged)
+    Q_PROPERTY(bool isLaw READ isLaw NOTIFY contentChanged)
+    Q_PROPERTY(QString kindIcon READ kindIcon NOTIFY contentChanged)
+    Q_PROPERTY(bool favoriteBusy READ favoriteBusy NOTIFY favoriteBusyChanged)
+
+public:
+    explicit ContentCardController(QObject *parent = nullptr);
+
+    QVariant content() const;
+    // Taken once: a later rebuild of the list with a changed item does not replace the copy.
+    void setContent(const QVariant &content);
+    const Content &item() const { return m_content; }
+    bool favorite() const { return m_content.favorite.value_or(false); }
+    bool hasNote() const { return m_content.note.has_value(); }
+    bool noteNonEmpty() const { return m_content.note && !m_content.note->isEmpty(); }
+    QString noteText() const { return m_content.note.value_or(QString()); }
+    // What the note editor starts with: a refused text, else the note.
+    QString draftNote() const { return m_draft.value_or(noteText()); }
+    bool isAnswer() const;
+    bool isLaw() const;
+    QString kindIcon() const;
+    bool favoriteBusy() const { return m_favoriteBusy; }
+
+    // The card's tap: only media with a link open.
+    Q_INVOKABLE void open();
+    // The bookmark toggle; ignored while a toggle is on its way.
+    Q_INVOKABLE void toggleFavorite();
+    QCoro::Task<> toggle();
+    // The note editor's save; the text shows at once.
+    Q_INVOKABLE void saveNote(const QString &text);
+    QCoro::Task<> save(QString text);
+
+signals:
+    void contentChanged();
+    void favoriteBusyChanged();
+    // The bookmark's new state, as the service answered it.
+    void favoriteToggled(bool favorite);
+
+private:
+    Content m_content;
+    bool m_set = false;
+    bool m_favoriteBusy = false;
+    std::optional<QString> m_draft;
+};
