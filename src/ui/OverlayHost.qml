@@ -28,13 +28,18 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 12
 
-        BusyIndicator {
-            objectName: "loadingIndicator"
+        // Made only while shown: a hidden indicator's fade-out animator, its item out of any window,
+        // never finishes and would keep the window drawing frames for nothing.
+        Loader {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
-            running: root.visible
-            Material.accent: Theme.primary
+            active: root.visible
+            sourceComponent: BusyIndicator {
+                objectName: "loadingIndicator"
+                running: true
+                Material.accent: Theme.primary
+            }
         }
         PrimaryText {
             objectName: "loadingMessage"

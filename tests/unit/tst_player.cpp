@@ -303,6 +303,32 @@ private slots:
         QCOMPARE(backend->calls.mid(backend->calls.size() - 2), (QStringList{u"seek 25000"_s, u"resume"_s}));
     }
 
+    // Reports that change neither the shown second nor a step of the bar are kept without a
+    // signal; the latest one is still where play resumes.
+    void positionsSignalOnlyVisibleChanges()
+    {
+        Rig rig;
+        rig.provider.add(rig.file(u"a.mp3"_s), 1, {}, u"t"_s);
+        auto *backend = rig.last();
+        emit backend->durationChanged(600'000); // a step of the bar is 300 ms
+        emit backend->positionChanged(10'000);
+        QSignalSpy changes(&rig.provider, &PlayerProvider::stateChanged);
+        emit backend->positionChanged(10'100);
+        emit backend->positionChanged(10'250);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(rig.provider.positionMs(), 10250.0);
+        emit backend->positionChanged(10'300); // a step of the bar
+        QCOMPARE(changes.size(), 1);
+        emit backend->positionChanged(11'000); // the next second
+        QCOMPARE(changes.size(), 2);
+        emit backend->positionChanged(11'040);
+        QCOMPARE(changes.size(), 2);
+
+        rig.provider.pause();
+        rig.provider.play();
+        QCOMPARE(backend->calls.mid(backend->calls.size() - 2), (QStringList{u"seek 11040"_s, u"resume"_s}));
+    }
+
     void seekNeedsADuration()
     {
         Rig rig;

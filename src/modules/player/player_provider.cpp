@@ -15,6 +15,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// Finer than a pixel of any position bar.
+constexpr qint64 kPositionSteps = 2000;
+
+bool showsDifferently(qint64 shown, qint64 next, std::optional<qint64> duration)
+{
+    if (shown / 1000 != next / 1000)
+        return true; // the time text changes
+    return !duration || *duration <= 0 || std::abs(next - shown) * kPositionSteps >= *duration;
+}
+
 const QString kCannotPlay = u"پخش فایل صوتی ممکن نشد"_s;
 const QString kPlayerStopped = u"پخش کننده متوقف شد"_s;
 } // namespace
@@ -93,6 +103,7 @@ void PlayerProvider::publish(const PlayerState &state)
     if (state == m_state)
         return;
     m_state = state;
+    m_shownPosition = state.position;
     emit stateChanged();
 }
 
@@ -149,6 +160,13 @@ void PlayerProvider::add(const QString &url, int id, const QString &originalUrl,
             return;
         PlayerState s = m_state;
         s.position = std::max<qint64>(0, ms);
+        // mpv reports many positions a second; the bar changes only with the shown second or a
+        // step of the bar, so the ones in between are kept (for resuming) without a signal.
+        if (m_state.position && m_shownPosition &&
+            !showsDifferently(*m_shownPosition, *s.position, m_state.duration)) {
+            m_state = s;
+            return;
+        }
         publish(s);
     });
     connect(backend, &AudioBackend::completed, this, &PlayerProvider::onCompleted);

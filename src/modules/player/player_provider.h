@@ -134,4 +134,6 @@ private:
     QList<AudioItem> m_playlist;
     QPointer<AudioBackend> m_player;
     PlayerState m_state;
+    // The position of the last signalled state: what the bar shows.
+    std::optional<qint64> m_shownPosition;
 };

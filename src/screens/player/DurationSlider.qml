@@ -41,8 +41,10 @@ RowLayout {
         onPressedChanged: PlayerProvider.setDragging(pressed)
         onMoved: PlayerProvider.seekToFraction(value)
 
+        // Whole pixels of the groove: the handle moves, and the window draws, only when a pixel changes.
         Binding on value {
-            value: PlayerProvider.progress
+            value: Math.round(PlayerProvider.progress * Math.max(1, slider.availableWidth))
+                   / Math.max(1, slider.availableWidth)
             when: !slider.pressed
             restoreMode: Binding.RestoreNone
         }
