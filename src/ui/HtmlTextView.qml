@@ -24,7 +24,7 @@ Item {
     property int focusedLink: -1
 
     readonly property var _state: UserBloc.state
-    readonly property real _pixelSize: applySettings ? _state.fontSize : style.pixelSize
+    readonly property real _pixelSize: applySettings ? UserBloc.fontSize : style.pixelSize
     readonly property font _font: Qt.font({
         family: Theme.fontFamily,
         pixelSize: Math.max(1, _pixelSize),

@@ -31,9 +31,15 @@ namespace {
 const QByteArray kWindow = R"(
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Tavirel
 ApplicationWindow {
     id: window
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.background
+    Material.foreground: Theme.bodyText
     width: 900; height: 700; visible: true
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true

@@ -837,6 +837,24 @@ private slots:
         QCOMPARE(bloc.testTimer(), read);
     }
 
+    // A stored text size that could not be drawn reads as the default.
+    void fontSizeReadsPositive_data()
+    {
+        QTest::addColumn<std::optional<int>>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("absent") << std::optional<int>() << 15;
+        QTest::newRow("18") << std::optional(18) << 18;
+        QTest::newRow("zero") << std::optional(0) << 15;
+        QTest::newRow("negative") << std::optional(-4) << 15;
+    }
+    void fontSizeReadsPositive()
+    {
+        QFETCH(std::optional<int>, stored);
+        QFETCH(int, read);
+        UserBloc &bloc = signedIn(withSettings(plainUser(), [stored](Settings &s) { s.fontSize = stored; }));
+        QCOMPARE(bloc.fontSize(), read);
+    }
+
     // An event added by a listener while a state is published waits for the publishing handler,
     // so the store and the service never get an older user after a newer one.
     void eventFromAListenerRunsAfterTheHandler()

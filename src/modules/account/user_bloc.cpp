@@ -157,6 +157,12 @@ int UserBloc::testTimer() const
     return isValidTestTimer(stored) ? stored : kDefaultTestTimer;
 }
 
+int UserBloc::fontSize() const
+{
+    const int stored = m_state.getFontSize();
+    return stored > 0 ? stored : Settings::defaults().fontSize.value_or(15);
+}
+
 void UserBloc::_onUserSynced()
 {
     queueSend(m_state.user, true, "_onUserSynced"_L1);

@@ -43,6 +43,8 @@ class UserBloc : public QObject
     // The time allowed per question in milliseconds; a stored value outside the accepted range
     // (below one second, above an hour) reads as the default.
     Q_PROPERTY(int testTimer READ testTimer NOTIFY stateChanged)
+    // The text size the rich text applies; a stored size of 0 or less reads as the default.
+    Q_PROPERTY(int fontSize READ fontSize NOTIFY stateChanged)
     // True while a send of the user to the service is in flight or waiting.
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
 
@@ -73,6 +75,7 @@ public:
     bool loading() const { return m_state.loading; }
     bool isDarkMode() const { return m_state.isDarkMode(); }
     int testTimer() const;
+    int fontSize() const;
     bool sending() const { return m_sending || m_queued; }
 
     // The accepted range of the question timer, in milliseconds, and its default.

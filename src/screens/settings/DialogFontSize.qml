@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavirel
 
@@ -32,6 +33,7 @@ Popup {
     padding: 16
     modal: true
     focus: true
+    Material.accent: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onClosed: {

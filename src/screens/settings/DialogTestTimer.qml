@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavirel
 
@@ -23,6 +24,7 @@ Popup {
     padding: 16
     modal: true
     focus: true
+    Material.accent: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onAboutToShow: form.reset()
@@ -74,7 +76,11 @@ Popup {
             inputMethodHints: Qt.ImhDigitsOnly
             validator: DigitsValidator {}
             maximumLength: 6
-            rightPadding: suffix.width + 12
+            // Laid out by hand: the number starts at the right, the unit sits at the left end.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            horizontalAlignment: TextInput.AlignRight
+            leftPadding: suffix.width + 12
             selectByMouse: true
             Accessible.name: "مدت زمان تست به ثانیه"
             onTextEdited: form.text = text
@@ -83,8 +89,8 @@ Popup {
             PrimaryText {
                 id: suffix
 
-                anchors.right: parent.right
-                anchors.rightMargin: 4
+                anchors.left: parent.left
+                anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 size: 14
                 color: Theme.mutedText
@@ -97,7 +103,7 @@ Popup {
             Layout.alignment: Qt.AlignRight
             Layout.topMargin: 16
             text: "تایید"
-            highlighted: true
+            Material.background: Theme.primary
             Accessible.name: text
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

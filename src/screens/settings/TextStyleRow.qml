@@ -16,6 +16,7 @@ ColumnLayout {
     property real to: 1
     property real stepSize: 0
     property real storedValue: 0
+    // Shows the value after the label (the stepped font size).
     property bool showValue: false
     property bool faded: false
     property bool fadeSlider: false
@@ -67,12 +68,5 @@ ColumnLayout {
 
         onMoved: root.moved(value)
         onPressedChanged: root.dragging(pressed)
-
-        // The value over the handle while it is held, for the stepped slider.
-        ToolTip {
-            parent: slider.handle
-            visible: root.showValue && slider.pressed
-            text: Math.round(slider.value).toLocaleString(Qt.locale("fa_IR"), "f", 0)
-        }
     }
 }
