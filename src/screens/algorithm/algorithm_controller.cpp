@@ -200,12 +200,16 @@ QCoro::Task<bool> AlgorithmController::saveTask()
         QPointer<UserBloc> bloc = m_bloc;
         m_saving = true;
         emit canSaveChanged();
-        const std::optional<bool> answer = co_await dialog::showAppConfirmDialog(
-            u"در صورت تغییر شیوه یادگیری, تست ها ریست خواهند شد. آیا مطمئن هستید؟"_s,
-            Dialogs::defaultPositiveText(), Dialogs::defaultNegativeText(), [bloc, method]() {
-                if (bloc)
-                    bloc->algorithmUpdated(method);
-            });
+        // Every argument is a named local: temporaries inside a co_await expression are fragile.
+        const QString title = u"در صورت تغییر شیوه یادگیری, تست ها ریست خواهند شد. آیا مطمئن هستید؟"_s;
+        const QString positive = Dialogs::defaultPositiveText();
+        const QString negative = Dialogs::defaultNegativeText();
+        std::function<void()> onAccept = [bloc, method]() {
+            if (bloc)
+                bloc->algorithmUpdated(method);
+        };
+        auto asked = dialog::showAppConfirmDialog(title, positive, negative, std::move(onAccept));
+        const std::optional<bool> answer = co_await std::move(asked);
         if (!self)
             co_return answer.value_or(false);
         m_saving = false;

@@ -197,15 +197,20 @@ QCoro::Task<bool> LeaderboardController::adoptTask()
     // changed while the dialog was open (another adoption, a sign-out).
     QPointer<UserBloc> bloc = m_bloc;
     const Algorithm method = *row.algorithm;
-    const std::optional<bool> answer = co_await dialog::showAppConfirmDialog(
-        u"شیوه یادگیری کاربر به عنوان شیوه یادگیری پیش فرض شما انتخاب خواهد شد و همچنین تست های لایتنر ریست می شود. آیا مطمئن هستید؟"_s,
-        Dialogs::defaultPositiveText(), Dialogs::defaultNegativeText(), [bloc, method]() {
-            if (bloc && !bloc->loading() &&
-                !AlgorithmController::sameMethod(method, bloc->state().getAlgorithm())) {
-                bloc->algorithmUpdated(std::optional(method));
-                toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
-            }
-        });
+    const QString title =
+        u"شیوه یادگیری کاربر به عنوان شیوه یادگیری پیش فرض شما انتخاب خواهد شد و همچنین تست های لایتنر ریست می شود. آیا مطمئن هستید؟"_s;
+    const QString positive = Dialogs::defaultPositiveText();
+    const QString negative = Dialogs::defaultNegativeText();
+    std::function<void()> onAccept = [bloc, method]() {
+        if (bloc && !bloc->loading() &&
+            !AlgorithmController::sameMethod(method, bloc->state().getAlgorithm())) {
+            bloc->algorithmUpdated(std::optional(method));
+            toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
+        }
+    };
+    // Named locals only: temporaries inside a co_await expression are fragile.
+    auto asked = dialog::showAppConfirmDialog(title, positive, negative, std::move(onAccept));
+    const std::optional<bool> answer = co_await std::move(asked);
     if (!self)
         co_return false;
     m_adopting = false;

@@ -284,9 +284,13 @@ QCoro::Task<bool> PlanningController::saveTask()
         co_return false;
 
     QPointer<PlanningController> self(this);
-    const std::optional<bool> answer = co_await dialog::showAppConfirmDialog(
-        u"در صورتی که قبلا برنامه ریزی هوشمند را فعال کرده باشید تغییرات حذف و مجددا برنامه ریزی انجام خواهد شد"_s,
-        u"تایید و ادامه"_s, u"لغو"_s);
+    const QString title =
+        u"در صورتی که قبلا برنامه ریزی هوشمند را فعال کرده باشید تغییرات حذف و مجددا برنامه ریزی انجام خواهد شد"_s;
+    const QString positive = u"تایید و ادامه"_s;
+    const QString negative = u"لغو"_s;
+    // Named locals only: temporaries inside a co_await expression are fragile.
+    auto asked = dialog::showAppConfirmDialog(title, positive, negative);
+    const std::optional<bool> answer = co_await std::move(asked);
     if (!self || !answer.value_or(false) || m_saving)
         co_return false;
 
