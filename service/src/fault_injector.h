@@ -19,6 +19,10 @@ struct Fault
     int delayMs = 0;        // answer only after this delay
     bool cut = false;       // drop the connection half-way through the answer
     bool malformed = false; // send a body that is not valid JSON
+    // Fail before the handler runs, so the request leaves no trace in the data: answer with
+    // status (503 when none is given), or with cut drop the connection without an answer.
+    bool beforeHandler = false;
+    int dispatchDelayMs = 0; // wait this long before the handler runs (the request is kept)
     // Only requests whose query holds every one of these key=value pairs (empty: any query).
     QList<std::pair<QString, QString>> query;
 };

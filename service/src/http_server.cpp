@@ -200,7 +200,39 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
             fault = *planned;
     }
 
-    Response response = dispatch(request);
+    // A delay before dispatch keeps the request: its handler runs later even when the client
+    // has given up meanwhile, as a slow real service would.
+    if (fault.dispatchDelayMs > 0) {
+        const QString shownPath = httpRequest.url().path(QUrl::FullyDecoded);
+        QTimer::singleShot(fault.dispatchDelayMs, this,
+                           [this, request, shownPath, target, fault, closeAfter, control, timer]() {
+                               answer(request, shownPath, target, fault, closeAfter, control, timer);
+                           });
+        return true;
+    }
+    answer(request, httpRequest.url().path(QUrl::FullyDecoded), target, fault, closeAfter, control, timer);
+    return true;
+}
+
+void HttpServer::answer(const Request &request, const QString &shownPath, QPointer<QTcpSocket> target,
+                        const Fault &fault, bool closeAfter, bool control, const QElapsedTimer &timer)
+{
+    if (fault.beforeHandler && fault.cut && fault.status <= 0) {
+        // Nothing was handled and nothing is answered: the connection just drops.
+        logLine(request, 0, timer, " [cut before handler]");
+        m_journal.record({request.method, shownPath, shownQuery(request.query), 0});
+        if (target)
+            target->abort();
+        return;
+    }
+    Response response;
+    if (fault.beforeHandler) {
+        const int status = fault.status > 0 ? fault.status : 503;
+        response = Response::json(QJsonObject{{u"message"_s, u"خطای شبیه سازی شده سرویس (%1)"_s.arg(status)}},
+                                  status);
+    } else {
+        response = dispatch(request);
+    }
     if (request.method == "HEAD") {
         response.chunked = false;
         response.headOnly = true;
@@ -214,11 +246,13 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
         response.body = "{\"data\": [{\"id\": 1, \"title\": ";
     }
 
-    const char *note = fault.cut ? " [cut]" : fault.delayMs > 0 ? " [delayed]" : "";
+    const char *note = fault.beforeHandler ? " [failed before handler]"
+                       : fault.cut         ? " [cut]"
+                       : fault.delayMs > 0 ? " [delayed]"
+                                           : "";
     logLine(request, response.status, timer, note);
     if (!control)
-        m_journal.record({request.method, httpRequest.url().path(QUrl::FullyDecoded),
-                          shownQuery(request.query), response.status});
+        m_journal.record({request.method, shownPath, shownQuery(request.query), response.status});
 
     if (fault.delayMs > 0) {
         QTimer::singleShot(fault.delayMs, this, [this, target, response, fault, closeAfter]() {
@@ -227,7 +261,6 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
     } else {
         send(target, response, fault, closeAfter);
     }
-    return true;
 }
 
 void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, const Fault &fault,

@@ -44,6 +44,9 @@ private:
     };
 
     Response dispatch(const Request &request);
+    // Runs the handler (unless the fault fails the request before it), logs, journals and sends.
+    void answer(const Request &request, const QString &shownPath, QPointer<QTcpSocket> target,
+                const Fault &fault, bool closeAfter, bool control, const QElapsedTimer &timer);
     void send(QPointer<QTcpSocket> socket, const Response &response, const Fault &fault, bool closeAfter);
     void logLine(const Request &request, int status, const QElapsedTimer &timer, const char *note);
 

@@ -192,6 +192,22 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().second.value(u"id"_s).toInt(), 5);
     }
+
+    // One Friday with Friday resting has no day to practise on: refused, and the plan in place stays.
+    void onlyRestDaysKeepTheOldPlan()
+    {
+        const auto before = wholePlan();
+        QVERIFY(!before.isEmpty());
+        const ApiReply reply =
+            service.post(u"api/plan"_s, planBody(u"2025-03-07"_s, u"2025-03-07"_s, {u"5"_s}, {}, 5), token);
+        QCOMPARE(reply.status, 422);
+        QVERIFY2(reply.json.value(u"errors"_s).toObject().contains(u"weekends"_s), reply.body.constData());
+        QCOMPARE(wholePlan(), before);
+        // The same day without the rest day is a plan.
+        QCOMPARE(
+            service.post(u"api/plan"_s, planBody(u"2025-03-07"_s, u"2025-03-07"_s, {}, {}, 5), token).status,
+            200);
+    }
 };
 
 QTEST_GUILESS_MAIN(PlanTest)

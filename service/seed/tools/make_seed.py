@@ -2,7 +2,7 @@
 """Writes the demo content of the local service (service/seed/*.json).
 
 The question bank is built from small fact tables: each topic has a question pattern and ten
-rows of (subject, right answer, short explanation); the three wrong options of a question are
+rows of (subject, right answer, short explanation), a few topics some more (more_rows); the three wrong options of a question are
 right answers of other rows of the same topic, which keeps them plausible. Run it again after
 editing the tables:  python3 service/seed/tools/make_seed.py
 """
@@ -367,6 +367,34 @@ for topic_id, product_id, title, pattern, rows in topics:
         if i % 3 == 0:
             q["summary"] = summary_key
         questions.append(q)
+
+# Extra rows of some topics, so that practising one topic takes more than one page of questions.
+# They are added after the whole bank, with their own random draws, so the questions above keep
+# their ids and options.
+more_rows = {
+    11: [
+        ("قانون جدید مساعد به حال مرتکب", "نسبت به جرایم سابق بر وضع آن قانون نیز اعمال می شود", "اگر قانون لاحق مساعد به حال مرتکب باشد نسبت به جرایم پیش از آن نیز اعمال می شود (ماده ۱۰)."),
+        ("مجازات تعزیری درجه یک", "حبس بیش از بیست و پنج سال است", "حبس بیش از بیست و پنج سال در زمره مجازات های تعزیری درجه یک است (ماده ۱۹)."),
+        ("مرور زمان تعقیب در جرایم تعزیری درجه یک تا سه", "پانزده سال از تاریخ وقوع جرم است", "تعقیب جرایم تعزیری درجه یک تا سه پس از پانزده سال از تاریخ وقوع موقوف می شود (ماده ۱۰۵)."),
+        ("رفتار ناشی از دستور آمر قانونی", "مرتکب مجازات نمی شود مگر دستور آشکارا خلاف شرع باشد", "هرگاه ارتکاب رفتار به دستور آمر قانونی باشد مرتکب مجازات نمی شود مگر دستور آشکارا خلاف شرع باشد (ماده ۱۵۹)."),
+        ("جرم ارتکابی در قلمرو حاکمیت زمینی، دریایی و هوایی ایران", "طبق قوانین کیفری ایران رسیدگی می شود", "قوانین کیفری ایران درباره کلیه اشخاصی که در قلمرو حاکمیت ایران مرتکب جرم شوند اعمال می شود (ماده ۳)."),
+        ("تعدد جرایم تعزیری مختلف", "برای هر جرم حداکثر مجازات مقرر تعیین می شود", "در تعدد جرایم تعزیری مختلف دادگاه برای هر یک حداکثر مجازات مقرر را حکم می کند (ماده ۱۳۴)."),
+    ],
+}
+more_rng = random.Random(1404)
+for topic_id, product_id, title, pattern, rows in topics:
+    extra = more_rows.get(topic_id, [])
+    answers = [r[1] for r in rows + extra]
+    for subject, right, why in extra:
+        wrong = more_rng.sample([a for a in answers if a != right], 3)
+        correct = more_rng.randrange(4)
+        options = wrong[:]
+        options.insert(correct, right)
+        questions.append({"productId": product_id, "topicId": topic_id,
+                          "title": "<p>" + pattern.format(s=subject) + "</p>",
+                          "options": options, "correct": correct,
+                          "answer": f"<p>گزینه {'یک دو سه چهار'.split()[correct]} درست است: «{right}».</p><p>{why}</p>",
+                          "summary": f"summary-{topic_id}"})
 
 media = [
     (2, "pdf", "جزوه خلاصه اموال و مالکیت", "<p>خلاصه درس با جدول اقسام اموال و نمونه های پرتکرار در آزمون.</p>"),

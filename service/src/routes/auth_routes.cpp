@@ -95,6 +95,29 @@ struct LoginThrottle
     QHash<QString, Entry> entries;
 };
 
+// A learning method as stored: none (null or absent), or 1 to 5 repetitions and waits of one
+// hour to one year, each a whole number or absent.
+bool isValidMethod(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isObject())
+        return false;
+    const QJsonObject method = value.toObject();
+    const QJsonValue groups = method.value(u"groups"_s);
+    if (!groups.isDouble() || groups.toDouble() != groups.toInt() || groups.toInt() < 1 || groups.toInt() > 5)
+        return false;
+    for (const QString &key : {u"g1Tog2"_s, u"g2Tog3"_s, u"g3Tog4"_s, u"g4Tog5"_s}) {
+        const QJsonValue hours = method.value(key);
+        if (hours.isUndefined() || hours.isNull())
+            continue;
+        if (!hours.isDouble() || hours.toDouble() != hours.toInt() || hours.toInt() < 1 ||
+            hours.toInt() > 365 * 24)
+            return false;
+    }
+    return true;
+}
+
 QJsonObject effectiveAlgorithm(ServiceContext &context, const QJsonObject &settings)
 {
     return leitner::methodFromJson(settings.value(u"algorithm"_s), context.configuredDefaultMethod())
@@ -207,6 +230,8 @@ void registerAuthRoutes(HttpServer &server, ServiceContext &context)
         const QJsonValue settingsValue = body.value(u"settings"_s);
         if (!settingsValue.isUndefined() && !settingsValue.isNull() && !settingsValue.isObject())
             validation.add(u"settings"_s, u"تنظیمات معتبر نیست"_s);
+        else if (settingsValue.isObject() && !isValidMethod(settingsValue.toObject().value(u"algorithm"_s)))
+            validation.add(u"settings.algorithm"_s, u"شیوه یادگیری معتبر نیست"_s);
         validation.throwIfAny();
 
         const QJsonObject oldSettings = context.userSettings(userId);

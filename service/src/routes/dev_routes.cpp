@@ -7,6 +7,7 @@
 #include "routes.h"
 #include "service_context.h"
 
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -218,6 +219,52 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
             throw ApiError::notFound(u"سفارش مورد نظر یافت نشد"_s);
         context.db().exec(u"UPDATE orders SET status = ? WHERE id = ?"_s, {status, orderId});
         return Response::json(QJsonObject{{u"data"_s, orderJson(context, orderId)}});
+    });
+
+    // Sets today's ranking: {"peers": [{"name", "lastName", "right", "algorithm" (object or null,
+    // stored as given), "userMode"}], "own": right answers of the calling user}. Every other right
+    // answer of today goes, and the demo activity is not added on top today.
+    server.route("POST", u"api/dev/ranks"_s, [&context](const Request &request) {
+        const qint64 userId = context.requireUser(request);
+        const QJsonObject &body = request.json();
+        const QJsonArray peers = body.value(u"peers"_s).toArray();
+        if (peers.size() > maxGeneratedPerCall)
+            throw ApiError::invalid(u"peers"_s, u"تعداد کاربران زیاد است"_s);
+        const QString today = context.todayKey();
+        const qint64 now = context.clock().nowSecs();
+        Database &db = context.db();
+        const QVariant questionId = db.scalar(u"SELECT id FROM questions ORDER BY id LIMIT 1"_s);
+        auto addAnswers = [&](qint64 user, int count, qint64 at) {
+            for (int k = 0; k < count; ++k)
+                db.exec(u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) "
+                        "VALUES (?, ?, 1, 'leitner', ?, ?)"_s,
+                        {user, questionId.isNull() ? QVariant(0) : questionId, today, at});
+        };
+        db.transaction([&]() {
+            db.exec(u"DELETE FROM answers WHERE day = ? AND correct = 1"_s, {today});
+            db.exec(u"DELETE FROM tokens WHERE user_id IN (SELECT id FROM users WHERE is_demo = 3)"_s);
+            db.exec(u"DELETE FROM users WHERE is_demo = 3"_s);
+            db.exec(u"INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_activity_day', ?)"_s, {today});
+            for (qsizetype i = 0; i < peers.size(); ++i) {
+                const QJsonObject peer = peers[i].toObject();
+                QJsonObject settings{{u"userMode"_s, peer.value(u"userMode"_s).toString(u"normal"_s)},
+                                     {u"plan"_s, peer.value(u"userMode"_s).toString() == u"plan"_s}};
+                settings.insert(u"algorithm"_s, peer.value(u"algorithm"_s).isUndefined()
+                                                    ? QJsonValue(QJsonValue::Null)
+                                                    : peer.value(u"algorithm"_s));
+                const qint64 id = db.insert(
+                    u"INSERT INTO users (mobile, name, last_name, password_hash, settings, is_demo, "
+                    u"created_at) "
+                    "VALUES (?, ?, ?, ?, ?, 3, ?)"_s,
+                    {u"0939%1"_s.arg(i + 1, 7, 10, QLatin1Char('0')),
+                     peer.value(u"name"_s).toString(u"کاربر"_s), peer.value(u"lastName"_s).toString(), u"-"_s,
+                     QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)), now});
+                // Earlier answers rank first among equal counts: peers keep the order given.
+                addAnswers(id, peer.value(u"right"_s).toInt(), now - 3600 + i);
+            }
+            addAnswers(userId, body.value(u"own"_s).toInt(), now);
+        });
+        return Response::json(QJsonObject{{u"message"_s, u"رده بندی امروز تنظیم شد"_s}});
     });
 }
 

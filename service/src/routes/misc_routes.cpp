@@ -2,6 +2,7 @@
 // landing and download pages.
 #include "http_server.h"
 #include "json_views.h"
+#include "leitner.h"
 #include "routes.h"
 #include "service_context.h"
 
@@ -133,7 +134,12 @@ void registerMiscRoutes(HttpServer &server, ServiceContext &context)
             ranks.append(QJsonObject{
                 {u"name"_s, QString(q.value(3).toString() + u' ' + q.value(4).toString())},
                 {u"rank"_s, rank},
-                {u"algorithm"_s, algorithm.isObject() ? algorithm : QJsonValue(QJsonValue::Null)},
+                // Normalised: one malformed stored method must not break every student's ranking.
+                {u"algorithm"_s,
+                 algorithm.isObject()
+                     ? QJsonValue(
+                           leitner::methodFromJson(algorithm, context.configuredDefaultMethod()).toJson())
+                     : QJsonValue(QJsonValue::Null)},
                 {u"plan"_s, settings.value(u"userMode"_s).toString() == u"plan"_s},
                 {u"todaySuccess"_s, q.value(1).toInt()},
                 {u"runtimeType"_s, u"app"_s},

@@ -43,8 +43,17 @@ void registerPlanRoutes(HttpServer &server, ServiceContext &context)
             else
                 validation.add(u"weekends"_s, u"روزهای استراحت معتبر نیست"_s);
         }
-        if (restDays.size() >= 7)
+        if (restDays.size() >= 7) {
             validation.add(u"weekends"_s, u"روزهای استراحت نمی تواند تمام روز های هفته باشد"_s);
+        } else if (start.isValid() && end.isValid() && start <= end) {
+            // A range of rest days only (one Friday with Friday resting) would make an empty plan
+            // and still replace the old one: refused before anything is deleted.
+            bool practiceDay = false;
+            for (QDate day = start; day <= end && start.daysTo(day) < 7 && !practiceDay; day = day.addDays(1))
+                practiceDay = !restDays.contains(planner::weekdayId(day));
+            if (!practiceDay)
+                validation.add(u"weekends"_s, u"در بازه انتخاب شده هیچ روزی برای تست زنی نمی ماند"_s);
+        }
 
         const QJsonValue groupsValue = body.value(u"groups"_s);
         const int groups = groupsValue.isDouble() ? groupsValue.toInt() : 5;

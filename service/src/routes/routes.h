@@ -18,6 +18,7 @@ void registerMiscRoutes(HttpServer &server, ServiceContext &context); // config,
 void registerFileRoutes(HttpServer &server, ServiceContext &context);
 void registerPaymentRoutes(HttpServer &server, ServiceContext &context);
 void registerDevRoutes(HttpServer &server, ServiceContext &context);
+void registerDevPracticeRoutes(HttpServer &server, ServiceContext &context); // bookmarks, plan mode
 
 // The order record as the cart and the payment pages show it.
 QJsonObject orderJson(ServiceContext &context, qint64 orderId);
@@ -34,8 +35,10 @@ inline void registerAllRoutes(HttpServer &server, ServiceContext &context, bool 
     registerMiscRoutes(server, context);
     registerFileRoutes(server, context);
     registerPaymentRoutes(server, context);
-    if (dev)
+    if (dev) {
         registerDevRoutes(server, context);
+        registerDevPracticeRoutes(server, context);
+    }
 }
 
 } // namespace service

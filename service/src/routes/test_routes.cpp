@@ -153,9 +153,9 @@ void registerTestRoutes(HttpServer &server, ServiceContext &context)
             db.exec(
                 u"INSERT INTO answers (user_id, question_id, correct, state, day, answered_at) VALUES (?, ?, ?, ?, ?, ?)"_s,
                 {userId, question.id, correct, state, context.todayKey(), now});
-            // Only the spaced-repetition source moves questions between boxes; the plan keeps
-            // its own daily record, and browsing sources are practice without consequences.
-            if (state != u"leitner"_s)
+            // The advancing sources (spaced repetition and the plan) move questions between
+            // boxes by the same rules; browsing sources are practice without consequences.
+            if (state != u"leitner"_s && state != u"plan"_s)
                 return;
             leitner::Box box = leitner::freshBox(now);
             QSqlQuery q = db.exec(
