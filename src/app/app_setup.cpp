@@ -1,6 +1,8 @@
 #include "app/app_setup.h"
 
+#include "modules/account/user_bloc.h"
 #include "modules/download/download_manager.h"
+#include "modules/outbox/test_outbox.h"
 #include "modules/player/player_provider.h"
 #include "screens/payment/app_restart.h"
 #include "services/api_client.h"
@@ -30,6 +32,8 @@ QCoro::Task<> initApp()
     co_await DownloadManager::create();
     // The player plays local files only from the app's own download folder.
     PlayerProvider::instance().setAllowedFolders({DownloadManager::rootDir()});
+    // Answers kept from an earlier run go out as soon as the signed-in user is known.
+    TestOutbox::instance().setUser(UserBloc::instance().state().user.username);
 }
 
 void setupAppearance(QGuiApplication &app)

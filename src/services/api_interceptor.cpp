@@ -1,6 +1,7 @@
 #include "services/api_interceptor.h"
 
 #include "services/database_service.h"
+#include "services/event_bus.h"
 #include "services/logging.h"
 
 #include <QStringList>
@@ -29,6 +30,7 @@ void ApiInterceptor::onRequest(ApiRequest &request) const
 void ApiInterceptor::onResponse(const ApiRequest &, const ApiResponse &response) const
 {
     qCDebug(lcTavirel).noquote() << u"onResponse: statusCode: "_s + QString::number(response.statusCode);
+    eventBus().post<ServiceReachedEvent>();
 }
 
 void ApiInterceptor::onError(const ApiRequest &, const HttpError &error) const

@@ -17,6 +17,9 @@ struct TicketUpdatedEvent
 {};
 struct RestartAppEvent
 {};
+// The service answered a request with success: whatever waits for it to be reachable can go on.
+struct ServiceReachedEvent
+{};
 
 // The application-wide broadcast channel. post() never delivers inside the call: every
 // subscriber of that event type hears it on a later turn of the event loop. A subscription is
@@ -49,6 +52,7 @@ signals:
     void favoriteUpdated();
     void ticketUpdated();
     void restartApp();
+    void serviceReached();
 
 private:
     explicit EventBus(QObject *parent = nullptr) : QObject(parent) {}
@@ -61,9 +65,11 @@ private:
             return &EventBus::favoriteUpdated;
         else if constexpr (std::is_same_v<Event, TicketUpdatedEvent>)
             return &EventBus::ticketUpdated;
-        else {
-            static_assert(std::is_same_v<Event, RestartAppEvent>, "not an application event");
+        else if constexpr (std::is_same_v<Event, RestartAppEvent>)
             return &EventBus::restartApp;
+        else {
+            static_assert(std::is_same_v<Event, ServiceReachedEvent>, "not an application event");
+            return &EventBus::serviceReached;
         }
     }
 };

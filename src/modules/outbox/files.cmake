@@ -1,0 +1,1 @@
+list(APPEND CORE_SOURCES modules/outbox/test_outbox.h modules/outbox/test_outbox.cpp)
