@@ -86,6 +86,9 @@ private slots:
         for (qint64 id : {1, 2, 3, 99})
             QVERIFY(!cart.isIndirectAdded(id));
         QVERIFY(cart.contains(2) && !cart.contains(11));
+        // The cart button greys only a lesson that a collection line holds; a lesson line's
+        // collection can still be added (it then takes the lesson's place).
+        QVERIFY(cart.coveredByCollection(11) && !cart.coveredByCollection(20));
 
         // Written back with the 20 product keys and both lists (null when absent), and read again.
         const QJsonObject written = cart.data[2].toJson();

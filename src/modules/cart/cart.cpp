@@ -91,6 +91,12 @@ bool Cart::isIndirectAdded(qint64 productId) const
     });
 }
 
+bool Cart::coveredByCollection(qint64 productId) const
+{
+    return std::any_of(data.begin(), data.end(),
+                       [productId](const CartProduct &line) { return holds(line.products, productId); });
+}
+
 Cart Cart::fromJson(const QJsonObject &json)
 {
     Cart cart;

@@ -133,7 +133,7 @@ QCoro::Task<> CartBloc::_onCartStarted(quint64 epoch)
 
 QCoro::Task<> CartBloc::_onCartItemAdded(Product item, quint64 epoch)
 {
-    if (m_state.cart.contains(item.id) || m_state.cart.isIndirectAdded(item.id))
+    if (m_state.cart.contains(item.id) || m_state.cart.coveredByCollection(item.id))
         co_return; // already covered: a repeated tap
     QPointer<CartBloc> self(this);
     std::exception_ptr error;
@@ -222,7 +222,7 @@ void CartBloc::_onCartClear()
 
 CartBloc::Toggle CartBloc::toggleOf(qint64 productId) const
 {
-    if (m_state.cart.isIndirectAdded(productId))
+    if (m_state.cart.coveredByCollection(productId))
         return Toggle::Included;
     return m_state.cart.contains(productId) ? Toggle::Remove : Toggle::Add;
 }

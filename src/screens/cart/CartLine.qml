@@ -30,6 +30,7 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.preferredWidth: 1
             spacing: 4
             BoldText {
                 Layout.fillWidth: true
@@ -55,12 +56,12 @@ ItemDelegate {
                 SecondaryText {
                     objectName: "lineRegularPrice"
                     visible: root.line.discountPercent > 0
-                    text: CartController.priceText(root.line.regularPrice)
+                    text: ShopActions.priceText(root.line.regularPrice)
                     lineThrough: true
                 }
                 BoldText {
                     size: 14
-                    text: CartController.priceText(root.line.price)
+                    text: ShopActions.priceText(root.line.price)
                 }
             }
         }

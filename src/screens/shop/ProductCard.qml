@@ -52,6 +52,8 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Takes what the cover leaves, whatever its texts would like.
+                Layout.preferredWidth: 1
                 spacing: 4
 
                 RowLayout {
