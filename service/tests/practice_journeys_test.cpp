@@ -299,7 +299,10 @@ private slots:
         request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
         QNetworkReply *reply =
             network.sendCustomRequest(request, "PUT", R"({"correct": true, "state": "leitner"})");
-        QTRY_VERIFY(reply->isRunning());
+        // The fault is taken when the request arrives: from then on it is held.
+        QTRY_COMPARE_WITH_TIMEOUT(service.get(u"api/dev/faults"_s).json.value(u"pending"_s).toInt(), 0,
+                                  15000);
+        QVERIFY(reply->isRunning());
         // Answered while the answer waits: the question is still due.
         QVERIFY(dueIds(token).contains(id));
         reply->abort();

@@ -1,5 +1,6 @@
-// Test control for practice journeys, registered only with --dev: a user's question bookmarks
-// set in one call, and a plan that schedules lessons today with the user put into plan mode.
+// Test control for practice journeys, registered only with --dev: the count of pending faults,
+// a user's question bookmarks set in one call, and a plan that schedules lessons today with the
+// user put into plan mode.
 #include "data_generator.h"
 #include "http_server.h"
 #include "json_views.h"
@@ -50,6 +51,12 @@ QString compactJson(const QJsonArray &array)
 
 void registerDevPracticeRoutes(HttpServer &server, ServiceContext &context)
 {
+    // How many planned faults are still waiting: a fault is taken when its request arrives, so
+    // a test can tell that a held request has reached the service.
+    server.route("GET", u"api/dev/faults"_s, [&server](const Request &) {
+        return Response::json(QJsonObject{{u"pending"_s, server.faults().pending()}});
+    });
+
     // {"username"?, "questionIds"?: [id, ...], "productSlug"?, "count"?, "replace"?: bool}:
     // bookmarks the given questions for the user (the demo student by default), or the first
     // `count` questions of a package in the order they are practised. Bookmarks already set
