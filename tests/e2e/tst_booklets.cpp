@@ -1,0 +1,235 @@
+// The booklets tab of the demo student: the grid in 1, 2 and 3 columns with its second page; a
+// recording downloaded with the dialog, played in the player bar, its card green and pulsing, and
+// opened again from the disk without a request; a download cancelled midway that leaves nothing;
+// a PDF handed to the desktop's opener (a stand-in xdg-open that records its argument) and, when
+// the opener fails, downloaded and shown in the app's own viewer.
+#include "driver.h"
+#include "modules/booklet/booklet.h"
+#include "modules/download/download_manager.h"
+#include "modules/player/player_provider.h"
+#include "services/task_wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kWait = 20000;
+const QString kRecording = u"پادکست مرور قانون مجازات اسلامی"_s;      // booklet 3, with a length
+const QString kChunkedRecording = u"پادکست مرور آیین دادرسی کیفری"_s; // booklet 5, chunked
+const QString kPdf = u"جزوه جامع قانون مدنی (جلد اول)"_s;             // booklet 1
+const QString kOtherPdf = u"جزوه نکات کلیدی حقوق تجارت"_s;            // booklet 4
+} // namespace
+
+class BookletsJourney : public Journey
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_bin;
+
+    QString openedFile() const { return m_bin.filePath(u"opened.txt"_s); }
+    QString failMarker() const { return m_bin.filePath(u"fail"_s); }
+
+    // The paths of the file requests the service answered since the journal was last emptied.
+    QStringList fileRequests()
+    {
+        QStringList paths;
+        for (const QJsonValue &entry : m_service.get(u"dev/requests"_s).value("data"_L1).toArray()) {
+            const QString path = entry.toObject().value("path"_L1).toString();
+            if (path.startsWith(u"/files/"_s))
+                paths << path;
+        }
+        return paths;
+    }
+    QStringList bookletRequests()
+    {
+        QStringList pages;
+        for (const QJsonValue &entry : m_service.get(u"dev/requests"_s).value("data"_L1).toArray()) {
+            const QJsonObject request = entry.toObject();
+            if (request.value("path"_L1).toString() != "/api/booklets"_L1)
+                continue;
+            for (const QJsonValue &pair : request.value("query"_L1).toArray())
+                if (pair[0].toString() == "page"_L1)
+                    pages << pair[1].toString();
+        }
+        return pages;
+    }
+    // The card of a booklet (its title also shows in the player bar, so it is found through the grid).
+    QQuickItem *cardOf(const QString &title)
+    {
+        QQuickItem *grid = m_app->findNamed(u"bookletGrid"_s);
+        const auto cards = grid ? grid->findChildren<QQuickItem *>(u"bookletCard"_s) : QList<QQuickItem *>();
+        for (QQuickItem *card : cards) {
+            const QVariant booklet =
+                card->parentItem() ? card->parentItem()->property("booklet") : QVariant();
+            if (booklet.value<Booklet>().title == title)
+                return card;
+        }
+        return nullptr;
+    }
+    QString stateIconOf(const QString &title)
+    {
+        QQuickItem *card = cardOf(title);
+        const auto icons =
+            card ? card->findChildren<QQuickItem *>(u"downloadState"_s) : QList<QQuickItem *>();
+        return icons.isEmpty() ? QString() : icons.first()->property("text").toString();
+    }
+    bool pulsing(const QString &title)
+    {
+        QQuickItem *card = cardOf(title);
+        const auto pulses =
+            card ? card->findChildren<QQuickItem *>(u"bookletPulse"_s) : QList<QQuickItem *>();
+        return !pulses.isEmpty() && pulses.first()->property("animate").toBool();
+    }
+    QStringList downloadedFiles() const
+    {
+        return QDir(DownloadManager::rootDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bin.isValid());
+        // The stand-in opener records its argument; it fails while the marker file exists.
+        QFile opener(m_bin.filePath(u"xdg-open"_s));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + openedFile().toUtf8() + "'\n[ -e '" +
+                     failMarker().toUtf8() + "' ] && exit 3\nexit 0\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // mpv without sound, so the journey runs anywhere.
+        const QString mpv = QStandardPaths::findExecutable(u"mpv"_s);
+        if (!mpv.isEmpty()) {
+            QFile wrapper(m_bin.filePath(u"mpv"_s));
+            QVERIFY(wrapper.open(QIODevice::WriteOnly));
+            wrapper.write("#!/bin/sh\nexec '" + mpv.toUtf8() + "' --ao=null \"$@\"\n");
+            wrapper.close();
+            QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        qputenv("PATH", m_bin.path().toUtf8() + ':' + qgetenv("PATH"));
+
+        QVERIFY(startApp());
+        m_app->resize(1400, 900);
+        QVERIFY(m_app->skipToSignIn());
+        QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
+        m_service.remove(u"dev/requests"_s);
+    }
+
+    void tabListsBothPages()
+    {
+        m_app->click(m_app->findNamed(u"railItem1"_s));
+        QTRY_COMPARE(m_app->currentLocation(), u"/booklets"_s);
+        QVERIFY(m_app->waitForText(kPdf));
+        QQuickItem *grid = m_app->findNamed(u"bookletGrid"_s);
+        QVERIFY(grid);
+        // The grid asks for the second page itself while the first does not fill it.
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 12, kWait);
+        QCOMPARE(bookletRequests(), (QStringList{u"1"_s, u"2"_s}));
+        QVERIFY(!m_app->findNamed(u"loadMoreButton"_s));
+        QTRY_COMPARE(stateIconOf(kRecording), u"download"_s);
+        m_app->shootAll(u"booklets"_s, {600, 1400, 1700});
+        m_app->resize(1400, 900);
+        for (int width : {719, 720, 1619, 1620}) {
+            m_app->resize(width, 900);
+            m_app->settle();
+            QCOMPARE(grid->property("columns").toInt(), width < 720 ? 1 : width < 1620 ? 2 : 3);
+        }
+        m_app->resize(1400, 900);
+    }
+
+    void recordingIsDownloadedThenPlayed()
+    {
+        if (QStandardPaths::findExecutable(u"mpv"_s).isEmpty())
+            QSKIP("mpv is not installed (./dev setup installs it)");
+        // The answer waits a moment, so the dialog is seen while it waits.
+        m_service.post(u"dev/faults"_s,
+                       {{"path"_L1, u"files/booklets/booklet-3.wav"_s}, {"delayMs"_L1, 1500}});
+        m_service.remove(u"dev/requests"_s);
+        m_app->click(cardOf(kRecording));
+        QVERIFY(m_app->waitForText(u"درحال دریافت فایل"_s));
+        m_app->shootAll(u"booklets_downloading"_s);
+        m_app->resize(1400, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(PlayerProvider::instance().loaded(), kWait);
+        QTRY_VERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
+        QVERIFY(PlayerProvider::instance().currentOriginalUrl().endsWith(u"/files/booklets/booklet-3.wav"_s));
+        QVERIFY(PlayerProvider::instance().currentUrl().startsWith(DownloadManager::rootDir() + u'/'));
+        QTRY_COMPARE(stateIconOf(kRecording), u"download_done"_s);
+        QTRY_VERIFY(pulsing(kRecording));
+        QVERIFY(!pulsing(kChunkedRecording));
+        QCOMPARE(fileRequests(), QStringList{u"/files/booklets/booklet-3.wav"_s});
+        m_app->shootAll(u"booklets_playing"_s);
+        m_app->resize(1400, 900);
+
+        // Closing the player stops the pulse; opening again plays from the disk, with no request.
+        PlayerProvider::instance().finish();
+        QTRY_VERIFY(!pulsing(kRecording));
+        m_service.remove(u"dev/requests"_s);
+        m_app->click(cardOf(kRecording));
+        QTRY_VERIFY_WITH_TIMEOUT(PlayerProvider::instance().loaded(), kWait);
+        QVERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
+        QCOMPARE(fileRequests(), QStringList());
+        PlayerProvider::instance().finish();
+    }
+
+    void cancelledDownloadLeavesNothing()
+    {
+        PlayerProvider::instance().finish();
+        const QStringList before = downloadedFiles();
+        m_service.post(u"dev/faults"_s,
+                       {{"path"_L1, u"files/chunked/booklets/booklet-5.wav"_s}, {"delayMs"_L1, 3000}});
+        m_app->click(cardOf(kChunkedRecording));
+        QVERIFY(m_app->waitForText(u"درحال دریافت فایل"_s));
+        QVERIFY(m_app->clickText(u"لغو"_s));
+        QTRY_VERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
+        QTest::qWait(3500); // past the moment the answer would have come
+        QCOMPARE(downloadedFiles(), before);
+        QCOMPARE(stateIconOf(kChunkedRecording), u"download"_s);
+        QVERIFY(!PlayerProvider::instance().loaded());
+    }
+
+    void pdfGoesToTheDesktopOpener()
+    {
+        QFile::remove(openedFile());
+        m_service.remove(u"dev/requests"_s);
+        m_app->click(cardOf(kPdf));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openedFile()), kWait);
+        QFile opened(openedFile());
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QVERIFY(opened.readAll().trimmed().endsWith("/files/booklets/booklet-1.pdf"));
+        QVERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
+        QCOMPARE(fileRequests(), QStringList());
+    }
+
+    void pdfShownInTheAppWhenTheOpenerFails()
+    {
+        QFile marker(failMarker());
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        m_app->click(cardOf(kOtherPdf));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->findNamed(u"pdfViewer"_s), kWait);
+        QQuickItem *viewer = m_app->findNamed(u"pdfViewer"_s);
+        QObject *document = viewer->property("document").value<QObject *>();
+        QVERIFY(document);
+        QTRY_VERIFY_WITH_TIMEOUT(document->property("pageCount").toInt() >= 1, kWait);
+        QVERIFY(m_app->findText(kOtherPdf)); // the bar's title
+        QTest::qWait(500);                   // the first page has rendered
+        m_app->shootAll(u"pdf_viewer"_s);
+        m_app->resize(1400, 900);
+        QTest::qWait(500);
+        m_app->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app->findNamed(u"pdfViewer"_s));
+        QTRY_COMPARE(stateIconOf(kOtherPdf), u"download_done"_s);
+        QFile::remove(failMarker());
+    }
+};
+
+QTEST_MAIN(BookletsJourney)
+#include "tst_booklets.moc"

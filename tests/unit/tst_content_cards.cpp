@@ -1,0 +1,247 @@
+#include "app/app_setup.h"
+#include "fake_server.h"
+#include "modules/booklet/booklet_repository.h"
+#include "modules/note/note_repository.h"
+#include "screens/booklet/booklet_controller.h"
+#include "screens/favorite/favorite_controllers.h"
+#include "screens/product/product_controllers.h"
+#include "services/api_client.h"
+#include "services/database_service.h"
+#include "services/event_bus.h"
+#include "test_util.h"
+#include "ui/toasts.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject content(qint64 id, const QJsonObject &extra = {})
+{
+    QJsonObject json{
+        {"id"_L1, id}, {"category"_L1, u"law"_s}, {"type"_L1, u"text"_s}, {"title"_L1, u"ماده %1"_s.arg(id)}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        json.insert(it.key(), it.value());
+    return json;
+}
+
+QJsonObject contentsPage(QList<qint64> ids, bool more, const QJsonObject &product = {})
+{
+    QJsonArray data;
+    for (qint64 id : ids)
+        data.append(content(id));
+    QJsonObject page{{"data"_L1, data}, {"hasMorePages"_L1, more}, {"totalPages"_L1, 2}, {"total"_L1, 12}};
+    if (!product.isEmpty())
+        page.insert("product"_L1, product);
+    return page;
+}
+
+QJsonObject bookletsPage(QList<qint64> ids, bool more)
+{
+    QJsonArray data;
+    for (qint64 id : ids)
+        data.append(QJsonObject{{"id"_L1, id},
+                                {"title"_L1, u"جزوه %1"_s.arg(id)},
+                                {"type"_L1, id % 2 ? u"pdf"_s : u"sound"_s},
+                                {"link"_L1, u"http://127.0.0.1:1/b-%1.pdf"_s.arg(id)}});
+    return {{"data"_L1, data}, {"hasMorePages"_L1, more}, {"totalPages"_L1, 2}, {"total"_L1, 12}};
+}
+
+Content item(const QJsonObject &extra = {})
+{
+    return Content::fromJson(content(5, extra));
+}
+
+} // namespace
+
+class TestContentCards : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    FakeServer *m_server = nullptr;
+
+    int requestsTo(const QString &path) const
+    {
+        int n = 0;
+        for (const RecordedRequest &request : m_server->requests())
+            n += request.path == path;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", (m_home.path() + u"/cache"_s).toUtf8());
+        await(initApp());
+        database_service::setUserToken(u"t"_s);
+    }
+    void init()
+    {
+        m_server = new FakeServer(this);
+        ApiClient::instance().setBaseUrl(m_server->baseUrl());
+        Toasts::instance().clear();
+    }
+    void cleanup()
+    {
+        delete m_server;
+        m_server = nullptr;
+    }
+
+    void unchangedNoteSendsNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("same text") << QJsonObject{{"note"_L1, u"الف"_s}} << QVariant(u"الف"_s) << false;
+        QTest::newRow("both absent") << QJsonObject{} << QVariant() << false;
+        QTest::newRow("empty text over none") << QJsonObject{} << QVariant(u""_s) << true;
+        QTest::newRow("new text") << QJsonObject{{"note"_L1, u"الف"_s}} << QVariant(u"ب\nج"_s) << true;
+    }
+    void unchangedNoteSendsNothing()
+    {
+        QFETCH(QJsonObject, stored);
+        QFETCH(QVariant, typed);
+        QFETCH(bool, sent);
+        m_server->on("POST", u"notes"_s, QJsonObject{{"data"_L1, QJsonObject{}}});
+        QSignalSpy events(&EventBus::instance(), &EventBus::favoriteUpdated);
+        const std::optional<QString> note =
+            typed.isValid() ? std::optional<QString>(typed.toString()) : std::nullopt;
+        QCOMPARE(await(note_repository::updateContentNote(item(stored), note)), sent);
+        QCOMPARE(requestsTo(u"notes"_s), sent ? 1 : 0);
+        if (sent) {
+            const QJsonObject body = m_server->last().json();
+            QCOMPARE(body.value("type"_L1).toString(), u"content"_s);
+            QCOMPARE(body.value("objectId"_L1).toInt(), 5);
+            QCOMPARE(body.value("note"_L1).toString(), typed.toString());
+            QTRY_COMPARE(events.size(), 1);
+        }
+    }
+
+    // The bookmark shows what the service says; a second tap while one is on its way is ignored;
+    // a refusal is told and changes nothing.
+    void bookmarkFollowsTheService()
+    {
+        ContentCardController card;
+        card.setContent(QVariant::fromValue(item())); // no flag: not bookmarked
+        QVERIFY(!card.favorite());
+        QSignalSpy toggled(&card, &ContentCardController::favoriteToggled);
+        m_server->on("POST", u"favorites"_s,
+                     QJsonObject{{"data"_L1, QJsonObject{{"objectId"_L1, 5}, {"favorite"_L1, true}}}});
+        card.toggleFavorite();
+        card.toggleFavorite();
+        QTRY_COMPARE(toggled.size(), 1);
+        QCOMPARE(toggled.first().first().toBool(), true);
+        QVERIFY(card.favorite());
+        QCOMPARE(requestsTo(u"favorites"_s), 1);
+
+        m_server->on("POST", u"favorites"_s, QJsonObject{{"message"_L1, u"خطا"_s}}, 500);
+        card.toggleFavorite();
+        QTRY_VERIFY(!card.favoriteBusy());
+        QVERIFY(card.favorite());
+        QCOMPARE(toggled.size(), 1);
+        QTRY_VERIFY(Toasts::instance().showing());
+    }
+
+    void refusedNoteKeepsTheText()
+    {
+        ContentCardController card;
+        card.setContent(QVariant::fromValue(item({{"note"_L1, u"قبلی"_s}})));
+        m_server->on(
+            "POST", u"notes"_s,
+            QJsonObject{{"message"_L1, u"نامعتبر"_s}, {"errors"_L1, QJsonObject{{"note"_L1, u"طولانی"_s}}}},
+            500);
+        card.saveNote(u"خط اول\nخط دوم"_s);
+        QCOMPARE(card.noteText(), u"خط اول\nخط دوم"_s); // shown at once
+        QTRY_VERIFY(Toasts::instance().showing());
+        QTRY_COMPARE(card.noteText(), u"قبلی"_s);
+        QCOMPARE(card.draftNote(), u"خط اول\nخط دوم"_s);
+        QVERIFY(Toasts::instance().showing());
+
+        m_server->on("POST", u"notes"_s, QJsonObject{{"data"_L1, QJsonObject{}}});
+        card.saveNote(u"تازه"_s);
+        QTRY_COMPARE(requestsTo(u"notes"_s), 2);
+        QTest::qWait(50);
+        QCOMPARE(card.noteText(), u"تازه"_s);
+        QCOMPARE(card.draftNote(), u"تازه"_s);
+    }
+
+    void contentsReloadOnEveryQueryChange()
+    {
+        const QJsonObject product{{"id"_L1, 9},
+                                  {"slug"_L1, u"civil"_s},
+                                  {"type"_L1, u"product"_s},
+                                  {"featured"_L1, false},
+                                  {"owned"_L1, true},
+                                  {"image"_L1, u"https://example.com/p.png"_s},
+                                  {"title"_L1, u"<b>بسته</b> مدنی"_s},
+                                  {"description"_L1, u"شرح"_s},
+                                  {"regularPrice"_L1, 1000},
+                                  {"price"_L1, 1000},
+                                  {"tests"_L1, 12},
+                                  {"medias"_L1, 0},
+                                  {"salePrice"_L1, 0},
+                                  {"favorites"_L1, 0}};
+        m_server->on("GET", u"contents"_s, contentsPage({1, 2}, true, product));
+        ProductContentsModel model;
+        model.setSlug(u"civil"_s);
+        model.setCategory(u"summary"_s);
+        QVERIFY(model.golden());
+        model.start();
+        QTRY_COMPARE(model.count(), 2);
+        QCOMPARE(model.title(), u"بسته مدنی"_s); // no markup in the bar
+        model.setCategory(u"law"_s);
+        QTRY_COMPARE(requestsTo(u"contents"_s), 2);
+        QCOMPARE(model.title(), u"قوانین"_s);
+        QVERIFY(m_server->last().query.contains(std::pair(u"category"_s, u"law"_s)));
+        m_server->on("GET", u"contents"_s, contentsPage({3}, false));
+        model.loadMore();
+        QTRY_COMPARE(model.count(), 3);
+    }
+
+    void unbookmarkedCardLeavesTheTab()
+    {
+        m_server->on("GET", u"favorites"_s, contentsPage({1, 2, 3}, false));
+        FavoriteTabModel tab;
+        tab.setCategoryId(4);
+        tab.start();
+        QTRY_COMPARE(tab.count(), 3);
+        QCOMPARE(m_server->last().query.value(2), std::pair(u"type"_s, u"content"_s));
+        tab.bookmarkChanged(2, true);
+        QCOMPARE(tab.count(), 3);
+        tab.bookmarkChanged(2, false);
+        QCOMPARE(tab.count(), 2);
+        QCOMPARE(tab.rowOf(3), 1);
+        eventBus().post<FavoriteUpdatedEvent>();
+        QTRY_COMPARE(requestsTo(u"favorites"_s), 2);
+        QTRY_COMPARE(tab.count(), 3);
+    }
+
+    void bookletsPageThrough()
+    {
+        m_server->on("GET", u"booklets"_s, bookletsPage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true));
+        BookletListModel list;
+        QVERIFY(requestsTo(u"booklets"_s) == 0);
+        list.start();
+        QTRY_COMPARE(list.count(), 10);
+        QVERIFY(list.hasMorePages());
+        m_server->on("GET", u"booklets"_s, bookletsPage({11, 12}, false));
+        list.loadMore();
+        QTRY_COMPARE(list.count(), 12);
+        QVERIFY(!list.hasMorePages());
+        QCOMPARE(m_server->last().query,
+                 (QList<std::pair<QString, QString>>{{u"page"_s, u"2"_s}, {u"perPage"_s, u"10"_s}}));
+        QVERIFY(list.items().at(0).isPdf());
+        QVERIFY(!list.items().at(1).isPdf());
+        // A malformed booklet fails the whole page.
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 Booklet::fromJson(QJsonObject{{"id"_L1, 1}, {"title"_L1, 2}}));
+    }
+};
+
+QTEST_MAIN(TestContentCards)
+#include "tst_content_cards.moc"
