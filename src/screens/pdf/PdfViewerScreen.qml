@@ -24,6 +24,9 @@ Page {
         source: controller.source
         property bool reported: false
         onStatusChanged: {
+            // Nothing to report before a file is set (an empty source reads as an error).
+            if (controller.source.toString() === "")
+                return
             if (status === PdfDocument.Ready && !reported) {
                 reported = true
                 controller.onDocumentLoaded(pageCount)
