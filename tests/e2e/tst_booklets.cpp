@@ -66,12 +66,15 @@ private:
     QQuickItem *cardOf(const QString &title)
     {
         QQuickItem *grid = m_app->findNamed(u"bookletGrid"_s);
-        const auto cards = grid ? grid->findChildren<QQuickItem *>(u"bookletCard"_s) : QList<QQuickItem *>();
-        for (QQuickItem *card : cards) {
-            const QVariant booklet =
-                card->parentItem() ? card->parentItem()->property("booklet") : QVariant();
-            if (booklet.value<Booklet>().title == title)
-                return card;
+        QQuickItem *content = grid ? grid->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content)
+            return nullptr;
+        for (QQuickItem *cell : content->childItems()) {
+            if (cell->property("booklet").value<Booklet>().title != title)
+                continue;
+            for (QQuickItem *child : cell->childItems())
+                if (child->objectName() == "bookletCard"_L1)
+                    return child;
         }
         return nullptr;
     }
