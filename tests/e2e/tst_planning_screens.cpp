@@ -25,6 +25,8 @@ private slots:
         Router::instance().push(u"/settings/algorithm"_s);
         QVERIFY(m_app->waitForScreen(u"AlgorithmCustomizeScreen"_s));
         QVERIFY(m_app->waitForText(u"شیوه یادگیری"_s));
+        m_app->waitForPages(); // the page has finished rising before it is clicked
+        m_app->settle();
         QVERIFY(m_app->clickText(u"سفارشی"_s));
         QVERIFY(m_app->waitForText(u"سفارشی سازی"_s));
         m_app->shootAll(u"algorithm-custom"_s);
