@@ -174,6 +174,11 @@ private:
     bool m_finished = false;
 };
 
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
 struct ManagerState
 {
     QString root;
@@ -315,8 +320,10 @@ QCoro::Task<FileMedia> DownloadManager::downloadFile(QString url, Progress onPro
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(transferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    auto transfer =
-        std::make_unique<Transfer>(client().get(request), record.fullPath(), std::move(onProgress));
+    // done() is emitted from inside the reply's finished(): the transfer (and its reply) may only go
+    // once that emission has returned.
+    std::unique_ptr<Transfer, DeleteLater> transfer(
+        new Transfer(client().get(request), record.fullPath(), std::move(onProgress)));
     manager().current = transfer.get();
     const QString error = co_await qCoro(transfer.get(), &Transfer::done);
     if (!error.isEmpty()) {
