@@ -128,8 +128,10 @@ private slots:
 
     void tabListsBothPages()
     {
-        m_app->click(m_app->findNamed(u"railItem1"_s));
-        QTRY_COMPARE(m_app->currentLocation(), u"/booklets"_s);
+        // Start-up toasts may still cover the rail for a moment.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (m_app->click(m_app->findNamed(u"railItem1"_s)), m_app->currentLocation() == u"/booklets"_s),
+            kWait);
         QVERIFY(m_app->waitForText(kPdf));
         QQuickItem *grid = m_app->findNamed(u"bookletGrid"_s);
         QVERIFY(grid);
