@@ -1,6 +1,5 @@
 #include "app/app_setup.h"
 
-#include "modules/account/user_bloc.h"
 #include "modules/download/download_manager.h"
 #include "modules/outbox/test_outbox.h"
 #include "modules/player/player_provider.h"
@@ -32,8 +31,6 @@ QCoro::Task<> initApp()
     co_await DownloadManager::create();
     // The player plays local files only from the app's own download folder.
     PlayerProvider::instance().setAllowedFolders({DownloadManager::rootDir()});
-    // Answers kept from an earlier run go out as soon as the signed-in user is known.
-    TestOutbox::instance().setUser(UserBloc::instance().state().user.username);
 }
 
 void setupAppearance(QGuiApplication &app)
@@ -82,5 +79,10 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     setupAppearance(app);
     image::installImageCache(engine); // network images through the disk cache
     installAppRestart();
-    return loadRootView(engine);
+    if (!loadRootView(engine))
+        return false;
+    // Answers kept from an earlier run go out as soon as the signed-in user is known. The outbox
+    // follows the user state, which the root view has created by now.
+    TestOutbox::instance();
+    return true;
 }

@@ -196,6 +196,7 @@ private slots:
         QCOMPARE(model.title(), u"بسته مدنی"_s); // no markup in the bar
         model.setCategory(u"law"_s);
         QTRY_COMPARE(requestsTo(u"contents"_s), 2);
+        QTRY_VERIFY(!model.loading()); // more can be asked for only once the new first page is in
         QCOMPARE(model.title(), u"قوانین"_s);
         QVERIFY(m_server->last().query.contains(std::pair(u"category"_s, u"law"_s)));
         m_server->on("GET", u"contents"_s, contentsPage({3}, false));

@@ -117,6 +117,7 @@ TestOutbox::TestOutbox(QObject *parent) : QObject(parent)
     // Signing in (again) starts sending that user's entries; signing out stops.
     connect(&UserBloc::instance(), &UserBloc::stateChanged, this,
             [this](const UserState &state) { setUser(state.user.username); });
+    setUser(UserBloc::instance().state().user.username);
 }
 
 TestOutbox &TestOutbox::instance()

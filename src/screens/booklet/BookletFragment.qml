@@ -17,7 +17,8 @@ Item {
     }
 
     onVisibleChanged: if (visible) booklets.start()
-    Component.onCompleted: if (visible) booklets.start()
+    // The shell's layout hides a tab not in front right after making it: ask only if still shown.
+    Component.onCompleted: Qt.callLater(() => { if (root.visible) booklets.start() })
 
     // The desktop form of pull-to-refresh.
     Shortcut {

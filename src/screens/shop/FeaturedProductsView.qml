@@ -20,7 +20,9 @@ Item {
     FeaturedProducts {
         id: featured
     }
-    Component.onCompleted: featured.start()
+    // Loads when first on screen, not while its tab waits behind another.
+    onShownChanged: if (shown) featured.start()
+    Component.onCompleted: Qt.callLater(() => { if (root.shown) featured.start() })
 
     CarouselTicker {
         id: ticker

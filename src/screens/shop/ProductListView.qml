@@ -18,7 +18,9 @@ Item {
     property alias grid: grid
 
     onActiveChanged: if (active) listModel.start()
-    Component.onCompleted: if (active) listModel.start()
+    // A layout may hide the view right after it is made (a tab not in front): ask only if it is
+    // still active once that has settled.
+    Component.onCompleted: Qt.callLater(() => { if (root.active) listModel.start() })
 
     ProductListModel {
         id: listModel
