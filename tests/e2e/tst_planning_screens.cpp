@@ -27,8 +27,10 @@ private slots:
         QVERIFY(m_app->waitForText(u"شیوه یادگیری"_s));
         m_app->waitForPages(); // the page has finished rising before it is clicked
         m_app->settle();
-        QVERIFY(m_app->clickText(u"سفارشی"_s));
-        QVERIFY(m_app->waitForText(u"سفارشی سازی"_s));
+        // The choice takes taps once the user's settings have loaded: tap again until it opens.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_app->clickText(u"سفارشی"_s) && m_app->waitForText(u"سفارشی سازی"_s, 1500); },
+            12000));
         m_app->shootAll(u"algorithm-custom"_s);
         Router::instance().back();
     }
