@@ -4,6 +4,7 @@
 #include "services/local_store.h"
 #include "services/logging.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
@@ -183,7 +184,8 @@ struct ManagerState
 {
     QString root;
     Box *registry = nullptr;
-    std::unique_ptr<QNetworkAccessManager> client;
+    // Owned by the application object, so it goes before the application does.
+    QPointer<QNetworkAccessManager> client;
     QPointer<Transfer> current;
 };
 
@@ -197,7 +199,7 @@ QNetworkAccessManager &client()
 {
     ManagerState &m = manager();
     if (!m.client) {
-        m.client = std::make_unique<QNetworkAccessManager>();
+        m.client = new QNetworkAccessManager(QCoreApplication::instance());
         m.client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     return *m.client;

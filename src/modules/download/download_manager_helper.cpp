@@ -72,17 +72,17 @@ QCoro::Task<> DownloadJob::run()
 {
     QPointer<DownloadJob> self(this);
     bool ok = false;
+    // Named before the co_await: GCC 12 destroys a capturing lambda built inside a co_await
+    // expression twice.
+    DownloadManager::Progress onProgress = [self](qint64 received, qint64 total) {
+        if (!self || received <= 0 || total <= 0)
+            return;
+        self->m_received = received;
+        self->m_total = total;
+        emit self->progressChanged();
+    };
     try {
-        co_await DownloadManager::downloadFile(
-            m_link,
-            [self](qint64 received, qint64 total) {
-                if (!self || received <= 0 || total <= 0)
-                    return;
-                self->m_received = received;
-                self->m_total = total;
-                emit self->progressChanged();
-            },
-            m_title);
+        co_await DownloadManager::downloadFile(m_link, std::move(onProgress), m_title);
         ok = true;
     } catch (...) {
         qCDebug(lcTavirel) << "download failed:" << errorText(std::current_exception());
