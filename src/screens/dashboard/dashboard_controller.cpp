@@ -1,21 +1,17 @@
 #include "screens/dashboard/dashboard_controller.h"
 
 #include "modules/account/user_bloc.h"
-#include "modules/shop/category_repository.h"
 #include "modules/shop/shop_repository.h"
 #include "routing/router.h"
-#include "services/app_exception.h"
-#include "services/detached_task.h"
 #include "services/event_bus.h"
 #include "ui/status_bar.h"
 
 #include <QDateTime>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 DashboardController::DashboardController(QObject *parent)
-    : QObject(parent), m_planMode(UserBloc::instance().state().isPlanMode())
+    : CategoryTabsController(parent), m_planMode(UserBloc::instance().state().isPlanMode())
 {
     connect(&UserBloc::instance(), &UserBloc::stateChanged, this, [this](const UserState &state) {
         if (state.isPlanMode() == m_planMode)
@@ -24,40 +20,11 @@ DashboardController::DashboardController(QObject *parent)
         emit planModeChanged();
     });
     app_widgets::changeStatusColor(QColor::fromRgba(0xFF1157FA));
-    startDetached(load(), "categories");
 }
 
 bool DashboardController::planMode() const
 {
     return m_planMode;
-}
-
-void DashboardController::retry()
-{
-    if (!m_loading)
-        startDetached(load(), "categories");
-}
-
-QCoro::Task<> DashboardController::load()
-{
-    QPointer<DashboardController> self(this);
-    m_loading = true;
-    m_errorText.clear();
-    emit stateChanged();
-    QString failure;
-    Categories answer;
-    try {
-        answer = co_await category_repository::getCategories();
-    } catch (...) {
-        failure = ::errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_errorText = failure;
-    if (failure.isEmpty())
-        m_categories = answer.dataList();
-    emit stateChanged();
 }
 
 void DashboardController::openPlan()
@@ -89,40 +56,29 @@ CategoryTabModel::CategoryTabModel(QObject *parent)
     : PagedList<Products>(parent), m_planMode(UserBloc::instance().state().isPlanMode())
 {
     // A package whose last due question was answered leaves the list.
-    EventBus::instance().subscribe<TestUpdatedEvent>(this, [this] { refreshIfStarted(); });
+    EventBus::instance().subscribe<TestUpdatedEvent>(this, [this] { m_tab.refreshIfStarted(); });
     // A mode that arrives after the first load must not leave the other mode's list on show.
     connect(&UserBloc::instance(), &UserBloc::stateChanged, this, [this](const UserState &state) {
         if (std::exchange(m_planMode, state.isPlanMode()) != m_planMode)
-            refreshIfStarted();
+            m_tab.refreshIfStarted();
     });
 }
 
 void CategoryTabModel::setCategoryId(qint64 id)
 {
-    if (id == m_categoryId)
-        return;
-    m_categoryId = id;
-    emit categoryIdChanged();
-    refreshIfStarted();
+    if (m_tab.setCategoryId(id))
+        emit categoryIdChanged();
 }
 
 void CategoryTabModel::start()
 {
-    if (std::exchange(m_started, true))
-        return;
-    refresh();
-}
-
-void CategoryTabModel::refreshIfStarted()
-{
-    if (m_started)
-        refresh();
+    m_tab.start();
 }
 
 QCoro::Task<Products> CategoryTabModel::fetch(int page)
 {
     const bool plan = UserBloc::instance().state().isPlanMode();
     co_return co_await shop_repository::getProducts(
-        plan ? ProductState::plan : ProductState::leitner, m_categoryId,
+        plan ? ProductState::plan : ProductState::leitner, m_tab.categoryId(),
         plan ? std::optional(QDateTime::currentDateTime()) : std::nullopt, std::nullopt, page);
 }

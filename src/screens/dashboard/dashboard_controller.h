@@ -1,33 +1,26 @@
 #pragma once
 
 #include "modules/shop/product.h"
+#include "screens/category_tabs/category_tabs.h"
 #include "ui/paged_list.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The practice dashboard: the catalogue's categories, one tab each, and the shortcuts of its bar.
 // The categories load once, when the dashboard is created, and again only through retry().
-class DashboardController : public QObject
+class DashboardController : public CategoryTabsController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY stateChanged)
     Q_PROPERTY(bool planMode READ planMode NOTIFY planModeChanged)
 
 public:
     explicit DashboardController(QObject *parent = nullptr);
 
-    bool loading() const { return m_loading; }
-    const QString &errorText() const { return m_errorText; }
-    const QVariantList &categories() const { return m_categories; }
     bool planMode() const;
 
-    Q_INVOKABLE void retry();
     Q_INVOKABLE void openPlan();
     Q_INVOKABLE void openLeaderboard();
     Q_INVOKABLE void openSupport();
@@ -36,15 +29,9 @@ public:
     Q_INVOKABLE void openMedia(const QString &slug);
 
 signals:
-    void stateChanged();
     void planModeChanged();
 
 private:
-    QCoro::Task<> load();
-
-    bool m_loading = false;
-    QString m_errorText;
-    QVariantList m_categories;
     bool m_planMode = false;
 };
 
@@ -60,7 +47,7 @@ class CategoryTabModel : public PagedList<Products>
 public:
     explicit CategoryTabModel(QObject *parent = nullptr);
 
-    qint64 categoryId() const { return m_categoryId; }
+    qint64 categoryId() const { return m_tab.categoryId(); }
     void setCategoryId(qint64 id);
     // Starts the first load once; later calls do nothing (the tab was already shown).
     Q_INVOKABLE void start();
@@ -72,9 +59,6 @@ protected:
     QCoro::Task<Products> fetch(int page) override;
 
 private:
-    void refreshIfStarted();
-
-    qint64 m_categoryId = 0;
-    bool m_started = false;
+    CategoryTab m_tab{[this] { refresh(); }};
     bool m_planMode = false;
 };

@@ -1,40 +1,21 @@
 #pragma once
 
 #include "modules/shop/content.h"
+#include "screens/category_tabs/category_tabs.h"
 #include "ui/paged_list.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The bookmark screen: the catalogue's categories, one tab each.
-class FavoriteListController : public QObject
+class FavoriteListController : public CategoryTabsController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY stateChanged)
 
 public:
-    explicit FavoriteListController(QObject *parent = nullptr);
-
-    bool loading() const { return m_loading; }
-    const QString &errorText() const { return m_errorText; }
-    const QVariantList &categories() const { return m_categories; }
-
-    Q_INVOKABLE void retry();
-
-signals:
-    void stateChanged();
-
-private:
-    QCoro::Task<> load();
-
-    bool m_loading = false;
-    QString m_errorText;
-    QVariantList m_categories;
+    using CategoryTabsController::CategoryTabsController;
 };
 
 // One category's bookmarked contents; loads again whenever a bookmark or note changed.
@@ -47,7 +28,7 @@ class FavoriteTabModel : public PagedList<Contents>
 public:
     explicit FavoriteTabModel(QObject *parent = nullptr);
 
-    qint64 categoryId() const { return m_categoryId; }
+    qint64 categoryId() const { return m_tab.categoryId(); }
     void setCategoryId(qint64 id);
     // Starts the first load once; later calls do nothing.
     Q_INVOKABLE void start();
@@ -63,6 +44,5 @@ protected:
     QCoro::Task<Contents> fetch(int page) override;
 
 private:
-    qint64 m_categoryId = 0;
-    bool m_started = false;
+    CategoryTab m_tab{[this] { refresh(); }};
 };

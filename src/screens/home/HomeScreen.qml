@@ -64,7 +64,7 @@ Page {
                     HomeFragment {}
                     BookletFragment {}
                     ShopFragment {}
-                    TabPlaceholder { title: "پروفایل" }
+                    ProfileFragment {}
                 }
 
                 PlayerView {
