@@ -8,10 +8,10 @@
 class QQmlEngine;
 class QJSEngine;
 
-// What the two question bookmark controls do on a tap: flip the bookmark on the service without
-// waiting for it and give back the new state at once. A failure is only written to the debug log
-// under the control's name; the mark shown may differ from the service's until the question is
-// loaded again.
+// What the two question bookmark controls do on a tap: flip the bookmark on the service through
+// the signed-in user's outbox (kept until the service has it) and give back the new state at once.
+// With nobody signed in it is sent once without waiting, and a failure is only written to the
+// debug log under the control's name.
 class TestFavorite : public QObject
 {
     Q_OBJECT
