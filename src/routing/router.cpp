@@ -76,7 +76,7 @@ const QList<RouteRow> &Router::routeTable()
         {u"/shop/cart"_s,          u"cart"_s,                kGuarded, screen(u"cart/CartScreen")},
         {u"/content/:slug"_s,      u"product-details"_s,     kGuarded, screen(u"product/ProductDetailsScreen"),     {u"content"_s, u"category"_s}},
         {u"/content/show/:slug"_s, {},                       kOpen,    screen(u"product/ContentDetailsScreen")},
-        {u"/test/:slug"_s,         u"product-tests"_s,       kGuarded, placeholder(u"TestScreen"),               {u"favorites"_s, u"topic"_s, u"law"_s}},
+        {u"/test/:slug"_s,         u"product-tests"_s,       kGuarded, screen(u"test/TestScreen"),             {u"favorites"_s, u"topic"_s, u"law"_s}},
         {u"/support"_s,            u"tickets"_s,             kGuarded, placeholder(u"SupportScreen")},
         {u"/support/:slug"_s,      u"ticket-details"_s,      kGuarded, placeholder(u"TicketViewScreen")},
         {u"/support-create"_s,     u"create-ticket"_s,       kGuarded, placeholder(u"CreateTicketScreen"),       {u"testId"_s, u"productId"_s, u"s"_s}},
