@@ -35,7 +35,7 @@ QString generatedSlug(int productId)
     return u"generated-%1"_s.arg(productId);
 }
 
-GeneratedData generateData(ServiceContext &context, int products, int questions)
+GeneratedData generateData(ServiceContext &context, int products, int questions, int topics)
 {
     Database &db = context.db();
     const Catalogue &catalogue = context.catalogue();
@@ -53,9 +53,30 @@ GeneratedData generateData(ServiceContext &context, int products, int questions)
     for (int id : std::as_const(allTopics))
         topicsByCategory[catalogue.topics.value(id).categoryId].append(id);
 
+    QHash<int, QString> newTopicTitles;
+    const auto topicTitle = [&](int id) {
+        return catalogue.topics.contains(id) ? catalogue.topics.value(id).title : newTopicTitles.value(id);
+    };
+
     const qint64 now = context.clock().nowSecs();
     GeneratedData result;
     db.transaction([&]() {
+        if (topics > 0) {
+            int topicId = db.scalar(u"SELECT COALESCE(MAX(id), 0) + 1 FROM topics"_s).toInt();
+            QSqlQuery insertTopic =
+                db.prepare(u"INSERT INTO topics (id, title, category_id) VALUES (?, ?, ?)"_s);
+            result.firstTopicId = topicId;
+            for (int i = 0; i < topics; ++i, ++topicId) {
+                const CategoryRow &category = catalogue.categories.at(i % catalogue.categories.size());
+                const QString title = u"مبحث تمرینی %1"_s.arg(persianNumber(topicId));
+                Database::run(insertTopic, {topicId, title, category.id});
+                newTopicTitles.insert(topicId, title);
+                topicsByCategory[category.id].append(topicId);
+                allTopics.append(topicId);
+            }
+            result.topics = topics;
+            result.lastTopicId = topicId - 1;
+        }
         int productId = db.scalar(u"SELECT COALESCE(MAX(id), 0) + 1 FROM products"_s).toInt();
         int position = db.scalar(u"SELECT COALESCE(MAX(position), -1) + 1 FROM products"_s).toInt();
         QList<QPair<int, int>> targets; // (product id, category id) that receive the questions
@@ -134,7 +155,7 @@ GeneratedData generateData(ServiceContext &context, int products, int questions)
                 insertQuestion,
                 {questionId, targetId, topicId,
                  u"<p>پرسش تمرینی %1 در مبحث «%2»: کدام برداشت با قواعد این مبحث سازگار است؟</p>"_s.arg(
-                     number, catalogue.topics.value(topicId).title),
+                     number, topicTitle(topicId)),
                  QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)), answerId,
                  questionPosition});
         }

@@ -17,6 +17,9 @@ struct GeneratedData
     int firstQuestionId = 0; // consecutive as well
     int lastQuestionId = 0;
     int questionProducts = 0; // how many products the new questions were dealt over
+    int topics = 0;
+    int firstTopicId = 0; // consecutive as well
+    int lastTopicId = 0;
 };
 
 // The most products or questions one call may add.
@@ -28,7 +31,9 @@ QString generatedSlug(int productId);
 // demo student owns every second one) and `questions` questions with four options, an answer
 // and a topic of their category, never answered so due at once. The questions are dealt in
 // turn over the new products the demo student owns or, when this call adds none, over the
-// lessons the demo student already owns. Reloads the catalogue afterwards.
-GeneratedData generateData(ServiceContext &context, int products, int questions);
+// lessons the demo student already owns. `topics` new topics, dealt in turn over the categories,
+// are added first and take their turn with the others when the questions get their topics, so a
+// category's topic analysis can run to several pages. Reloads the catalogue afterwards.
+GeneratedData generateData(ServiceContext &context, int products, int questions, int topics = 0);
 
 } // namespace service

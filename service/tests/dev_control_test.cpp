@@ -315,6 +315,27 @@ private slots:
         QVERIFY2(reply.json.value(u"errors"_s).toObject().contains(field), reply.body.constData());
         QCOMPARE(shopTotal(), before); // nothing was added
     }
+
+    // Generated topics take questions of lessons the demo student owns, so every category's topic
+    // analysis runs to a second page.
+    void generatedTopicsPageTheAnalysis()
+    {
+        const int categoryCount = int(categories.size());
+        const ApiReply reply = service.post(u"api/dev/generate"_s, {{u"products"_s, 2 * categoryCount},
+                                                                    {u"questions"_s, 12 * 2 * categoryCount},
+                                                                    {u"topics"_s, 10 * categoryCount}});
+        QCOMPARE(reply.status, 200);
+        const QJsonObject topics = reply.json.value(u"topics"_s).toObject();
+        QCOMPARE(topics.value(u"added"_s).toInt(), 10 * categoryCount);
+        QCOMPARE(topics.value(u"lastId"_s).toInt() - topics.value(u"firstId"_s).toInt(),
+                 10 * categoryCount - 1);
+        for (int category : std::as_const(categories)) {
+            const QJsonArray all = walk(u"api/topics"_s, u"category=%1"_s.arg(category), token);
+            QVERIFY2(all.size() > 10, qPrintable(u"category %1: %2 topics"_s.arg(category).arg(all.size())));
+            for (const QJsonValue &topic : all)
+                QVERIFY(topic.toObject().value(u"total"_s).toInt() > 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(DevControlTest)

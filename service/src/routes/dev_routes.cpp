@@ -167,17 +167,18 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         return Response::json(QJsonObject{{u"cleared"_s, int(server.journal().clear())}});
     });
 
-    // {"products": N, "questions": M}: extra lessons and due questions for benchmarks and long
-    // paging runs (see data_generator.h for how they are spread).
+    // {"products": N, "questions": M, "topics": T}: extra lessons, due questions and topics for
+    // benchmarks and long paging runs (see data_generator.h for how they are spread).
     server.route("POST", u"api/dev/generate"_s, [&context](const Request &request) {
         const QJsonObject &body = request.json();
         for (auto it = body.begin(); it != body.end(); ++it) {
-            if (it.key() != u"products"_s && it.key() != u"questions"_s)
-                throw ApiError::invalid(it.key(), u"فقط products و questions پذیرفته می شود"_s);
+            if (it.key() != u"products"_s && it.key() != u"questions"_s && it.key() != u"topics"_s)
+                throw ApiError::invalid(it.key(), u"فقط products و questions و topics پذیرفته می شود"_s);
         }
         const int products = generateCount(body, u"products"_s);
         const int questions = generateCount(body, u"questions"_s);
-        const GeneratedData added = generateData(context, products, questions);
+        const int topics = generateCount(body, u"topics"_s);
+        const GeneratedData added = generateData(context, products, questions, topics);
         return Response::json(
             QJsonObject{{u"products"_s, QJsonObject{{u"added"_s, added.products},
                                                     {u"firstId"_s, idOrNull(added.firstProductId)},
@@ -188,7 +189,10 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
                         {u"questions"_s, QJsonObject{{u"added"_s, added.questions},
                                                      {u"firstId"_s, idOrNull(added.firstQuestionId)},
                                                      {u"lastId"_s, idOrNull(added.lastQuestionId)},
-                                                     {u"products"_s, added.questionProducts}}}});
+                                                     {u"products"_s, added.questionProducts}}},
+                        {u"topics"_s, QJsonObject{{u"added"_s, added.topics},
+                                                  {u"firstId"_s, idOrNull(added.firstTopicId)},
+                                                  {u"lastId"_s, idOrNull(added.lastTopicId)}}}});
     });
 
     // {"username", "productSlug"}: gives a user a product as if bought (a collection with its lessons).
