@@ -26,7 +26,8 @@ FetchDataException::FetchDataException(std::optional<QString> message, int statu
 
 namespace {
 // The text of an answer: every validation message on its own line, else the service's message,
-// else a fixed request to contact support.
+// else a fixed request to contact support. Never empty: callers tell a failure from a success by
+// its text, and an empty one would pass a refusal off as saved.
 QString answerText(const QJsonObject &data, const QStringList &errorsOrder)
 {
     if (data.contains("errors"_L1)) {
@@ -40,15 +41,19 @@ QString answerText(const QJsonObject &data, const QStringList &errorsOrder)
                 keys << key;
         QStringList lines;
         for (const QString &key : keys) {
+            const QJsonValue value = errors.value(key);
+            // A lone message instead of a list is still that message.
+            const QJsonArray list = value.isArray() ? value.toArray() : QJsonArray{value};
             QStringList messages;
-            for (const QJsonValue &message : errors.value(key).toArray())
+            for (const QJsonValue &message : list)
                 messages << message.toVariant().toString();
             lines << messages.join(u'\n');
         }
-        return lines.join(u'\n');
+        if (const QString text = lines.join(u'\n'); !text.trimmed().isEmpty())
+            return text;
     }
-    if (data.contains("message"_L1))
-        return data.value("message"_L1).toVariant().toString();
+    if (const QString message = data.value("message"_L1).toVariant().toString(); !message.trimmed().isEmpty())
+        return message;
     return u"خطا در دریافت اطلاعات از سرور. لطفا با پشتیبانی درتماس باشید"_s;
 }
 } // namespace

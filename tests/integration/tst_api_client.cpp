@@ -97,6 +97,13 @@ private slots:
         QTest::newRow("422 errors win over message")
             << 422 << QByteArray(R"({"errors":{"name":["a","b"],"phone":["c"]},"message":"m"})")
             << Kind::UnProcessable << u"a\nb\nc"_s;
+        QTest::newRow("422 lone message instead of a list")
+            << 422 << QByteArray(R"({"errors":{"note":"long"},"message":"m"})") << Kind::UnProcessable
+            << u"long"_s;
+        QTest::newRow("422 errors without text fall back to the message")
+            << 422 << QByteArray(R"({"errors":{},"message":"m"})") << Kind::UnProcessable << u"m"_s;
+        QTest::newRow("422 with nothing to say")
+            << 422 << QByteArray(R"({"errors":{"x":[]},"message":""})") << Kind::UnProcessable << kNoMessage;
         QTest::newRow("403") << 403 << QByteArray(R"({"message":"no"})") << Kind::Unauthorised << u"no"_s;
         QTest::newRow("401 without message") << 401 << QByteArray("{}") << Kind::Unauthorised << kNoMessage;
     }

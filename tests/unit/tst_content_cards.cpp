@@ -151,10 +151,10 @@ private slots:
     {
         ContentCardController card;
         card.setContent(QVariant::fromValue(item({{"note"_L1, u"قبلی"_s}})));
-        m_server->on(
-            "POST", u"notes"_s,
-            QJsonObject{{"message"_L1, u"نامعتبر"_s}, {"errors"_L1, QJsonObject{{"note"_L1, u"طولانی"_s}}}},
-            500);
+        m_server->on("POST", u"notes"_s,
+                     QJsonObject{{"message"_L1, u"نامعتبر"_s},
+                                 {"errors"_L1, QJsonObject{{"note"_L1, QJsonArray{u"طولانی"_s}}}}},
+                     422);
         card.saveNote(u"خط اول\nخط دوم"_s);
         QCOMPARE(card.noteText(), u"خط اول\nخط دوم"_s); // shown at once
         QTRY_VERIFY(Toasts::instance().showing());
