@@ -1,4 +1,6 @@
+#include "app/app_link.h"
 #include "app/app_setup.h"
+#include "app/single_instance.h"
 #include "services/api_client.h"
 
 #include <QCommandLineParser>
@@ -34,11 +36,15 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"tavirel"_s);
     QGuiApplication::setApplicationDisplayName(u"Tavirel"_s);
+#ifdef TAVIREL_APP_ID
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVIREL_APP_ID));
+#endif
 
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption apiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
     parser.addOption(apiBaseUrl);
+    parser.addPositionalArgument(u"link"_s, u"A location to open, e.g. tavirel://dashboard."_s, u"[link]"_s);
     parser.process(app);
     if (parser.isSet(apiBaseUrl)) {
         const QUrl url(parser.value(apiBaseUrl), QUrl::StrictMode);
@@ -49,7 +55,24 @@ int main(int argc, char *argv[])
         ApiClient::instance().setBaseUrl(url);
     }
 
+    // A later start hands its link to the running instance, which raises its window, and ends.
+    const QString link = parser.positionalArguments().value(0);
+    SingleInstance instance;
+    switch (instance.start(link)) {
+    case SingleInstance::Role::HandedOver:
+        return 0;
+    case SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "tavirel: another instance is running but does not answer\n");
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Alone:
+        break;
+    }
+    app_link::openAtStart(link);
+
     QQmlApplicationEngine engine;
+    QObject::connect(&instance, &SingleInstance::messageReceived, &engine,
+                     [&engine](const QString &message) { app_link::openHandedOver(message, engine); });
     try {
         if (!startApp(app, engine))
             return 1;

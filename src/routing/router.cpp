@@ -156,6 +156,33 @@ Location parse(const QString &location)
 
 } // namespace
 
+namespace {
+QString &initialLocationSetting()
+{
+    static QString location = u"/splash"_s;
+    return location;
+}
+} // namespace
+
+QString Router::initialLocation()
+{
+    return initialLocationSetting();
+}
+
+void Router::setInitialLocation(const QString &location)
+{
+    initialLocationSetting() = location;
+}
+
+const RouteRow *Router::routeFor(const QString &path)
+{
+    for (const RouteRow &row : routeTable()) {
+        if ((row.target.view || !row.target.redirectTo.isEmpty()) && matches(row.pattern, path))
+            return &row;
+    }
+    return nullptr;
+}
+
 Router &Router::instance()
 {
     static Router *router = new Router;
@@ -292,6 +319,15 @@ void Router::pushNamed(const QString &name, const QVariantMap &params, const QVa
         return;
     }
     push(location);
+}
+
+void Router::pushError(const QString &error)
+{
+    ResolvedRoute route;
+    route.screen = kErrorView.screen;
+    route.screenUrl = kErrorView.url();
+    route.error = error;
+    emit pushRequested(route);
 }
 
 void Router::pushToPage(const QString &slug)

@@ -79,7 +79,10 @@ public:
     static Router &instance();
     static Router *create(QQmlEngine *, QJSEngine *);
 
-    static QString initialLocation() { return QStringLiteral("/splash"); }
+    // "/splash", or what the start asked for (e.g. "/splash?from=%2Fleaderboard"); set before the
+    // root view loads.
+    static QString initialLocation();
+    static void setInitialLocation(const QString &location);
 
     // The guard alone: where a path must go instead, or nothing to keep it.
     static std::optional<QString> guard(const QString &path);
@@ -92,11 +95,15 @@ public:
     static bool isGuarded(const QString &path);
     // Every row, in match order.
     static const QList<RouteRow> &routeTable();
+    // The row that serves a path as resolve() matches it (a view or a redirect), or null.
+    static const RouteRow *routeFor(const QString &path);
 
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void push(const QString &location);
     Q_INVOKABLE void pushNamed(const QString &name, const QVariantMap &params = {},
                                const QVariantMap &query = {});
+    // The error screen with that text, on top of the current screen.
+    void pushError(const QString &error);
     // The static pages, on top of the current screen.
     Q_INVOKABLE void pushToPage(const QString &slug);
     Q_INVOKABLE void openTermsPage();
