@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -94,6 +95,26 @@ template <typename Page> Page mergePages(const Page &current, const Page &next)
 {
     Page merged = next;
     merged.data = current.data + next.data;
+    return merged;
+}
+
+// merge() of a list whose pages can shift while it is read (an item added at the front, or one
+// that moved into the list, pushes the rest down by one): like mergePages, but an item of the next
+// page whose id is already listed is left out, so no item shows twice.
+template <typename Page> Page mergePagesUnique(const Page &current, const Page &next)
+{
+    Page merged = next;
+    merged.data = current.data;
+    QSet<qint64> ids;
+    ids.reserve(current.data.size() + next.data.size());
+    for (const auto &item : current.data)
+        ids.insert(item.id);
+    for (const auto &item : next.data) {
+        if (!ids.contains(item.id)) {
+            ids.insert(item.id);
+            merged.data.append(item);
+        }
+    }
     return merged;
 }
 

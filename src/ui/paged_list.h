@@ -154,6 +154,19 @@ public:
         return true;
     }
 
+    // Puts a record that appeared elsewhere (one the user just sent) in the first row at once (the
+    // paging fields stay); false when it is already listed.
+    bool prependItem(const Item &item)
+    {
+        if (rowOf(item.id) >= 0)
+            return false;
+        beginInsertRows({}, 0, 0);
+        m_items.prepend(item);
+        endInsertRows();
+        reindex();
+        return true;
+    }
+
 protected:
     virtual QCoro::Task<PageRecord> fetch(int page) = 0;
 
