@@ -78,9 +78,11 @@ void registerPaymentRoutes(HttpServer &server, ServiceContext &context)
             success
                 ? u"<h2 style=\"color:#2e7d32\">پرداخت انجام شد</h2><p>خرید شما ثبت شد. به برنامه برگردید و روی «بررسی مجدد پرداخت» بزنید.</p>"_s
                 : u"<h2 style=\"color:#b92121\">پرداخت ناموفق!</h2><p>مبلغی از حساب شما کم نشد. می توانید به برنامه برگردید و دوباره تلاش کنید.</p>"_s;
-        return Response::html(pageShell(
-            success ? u"پرداخت انجام شد"_s : u"پرداخت ناموفق"_s,
-            body + u"<p><a class=\"button pay\" href=\"tavirel://dashboard\">بازگشت به برنامه</a></p>"_s));
+        // The link back only brings the application's window up: its waiting page, with the
+        // re-check the text asks for, is still where the user left it.
+        return Response::html(
+            pageShell(success ? u"پرداخت انجام شد"_s : u"پرداخت ناموفق"_s,
+                      body + u"<p><a class=\"button pay\" href=\"tavirel://\">بازگشت به برنامه</a></p>"_s));
     });
 
     server.route("GET", u"payment/<id>"_s, [&context](const Request &request) {
