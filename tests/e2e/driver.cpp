@@ -3,6 +3,7 @@
 #include "app/app_setup.h"
 #include "modules/account/user_bloc.h"
 #include "modules/config/app_config.h"
+#include "modules/outbox/test_outbox.h"
 #include "routing/router.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
@@ -45,6 +46,28 @@ LocalService::~LocalService()
     m_process.terminate();
     if (!m_process.waitForFinished(3000))
         m_process.kill();
+}
+
+void LocalService::stop()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+bool LocalService::startAgain()
+{
+    m_process.setArguments({u"--dev"_s, u"--port"_s, QString::number(m_port), u"--data"_s, m_data.path()});
+    m_process.start();
+    QByteArray out;
+    for (int i = 0; i < 200 && m_process.state() != QProcess::NotRunning; ++i) {
+        m_process.waitForReadyRead(50);
+        out += m_process.readAllStandardOutput();
+        if (out.contains("listening on"))
+            return true;
+    }
+    return false;
 }
 
 QUrl LocalService::apiBase() const
@@ -95,12 +118,16 @@ void AppDriver::restart()
     delete m_engine;
     m_engine = nullptr;
     m_window = nullptr;
+    // The outbox lets go of its box before the store closes, and takes it up again from the
+    // reopened store, as a new process would.
+    TestOutbox::instance().setUser({});
     // What a new process would not have: the open store, the loaded configuration.
     database_service::closeDatabase();
     app_config::setApp(AppConfig::initial());
     start();
     // A new process starts its account controller afresh.
     UserBloc::instance().started();
+    TestOutbox::instance().setUser(UserBloc::instance().state().user.username);
 }
 
 void AppDriver::start()

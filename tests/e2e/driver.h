@@ -22,6 +22,10 @@ public:
     QJsonObject get(const QString &path);
     QJsonObject post(const QString &path, const QJsonObject &body = {});
     QJsonObject remove(const QString &path);
+    // Stops the service, as a lost connection would look to the app; startAgain() brings it back
+    // on the same port with the same data.
+    void stop();
+    bool startAgain();
 
 private:
     QTemporaryDir m_data;

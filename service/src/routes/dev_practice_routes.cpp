@@ -9,6 +9,7 @@
 #include "seed_loader.h"
 #include "service_context.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 
@@ -55,6 +56,25 @@ void registerDevPracticeRoutes(HttpServer &server, ServiceContext &context)
     // a test can tell that a held request has reached the service.
     server.route("GET", u"api/dev/faults"_s, [&server](const Request &) {
         return Response::json(QJsonObject{{u"pending"_s, server.faults().pending()}});
+    });
+
+    // The answers recorded for a user (?username=, the demo student by default) in the order
+    // they were recorded: [{"id", "questionId", "correct", "state"}], so a journey can tell that
+    // each answer arrived exactly once.
+    server.route("GET", u"api/dev/answers"_s, [&context](const Request &request) {
+        QJsonObject who;
+        if (request.hasQuery(u"username"_s))
+            who.insert(u"username"_s, request.queryValue(u"username"_s));
+        const qint64 userId = requireNamedUser(context, who);
+        QSqlQuery rows = context.db().exec(
+            u"SELECT id, question_id, correct, state FROM answers WHERE user_id = ? ORDER BY id"_s, {userId});
+        QJsonArray answers;
+        while (rows.next())
+            answers.append(QJsonObject{{u"id"_s, rows.value(0).toLongLong()},
+                                       {u"questionId"_s, rows.value(1).toLongLong()},
+                                       {u"correct"_s, rows.value(2).toInt() != 0},
+                                       {u"state"_s, rows.value(3).toString()}});
+        return Response::json(QJsonObject{{u"answers"_s, answers}});
     });
 
     // {"username"?, "questionIds"?: [id, ...], "productSlug"?, "count"?, "replace"?: bool}:

@@ -15,6 +15,8 @@ Page {
 
     readonly property bool wide: DesignScale.isXLarge
     readonly property int display: controller.display
+    // For the parts below, whose own "controller" property would hide the id.
+    readonly property TestScreenController screenController: controller
 
     objectName: "testScreen"
     focus: true
@@ -125,7 +127,7 @@ Page {
                 anchors.fill: parent
                 active: page.display === TestScreenController.Questions
                 sourceComponent: TestScreenPractice {
-                    controller: controller
+                    controller: page.screenController
                 }
             }
         }
@@ -133,7 +135,7 @@ Page {
             Layout.preferredWidth: 300
             Layout.fillHeight: true
             visible: page.wide && page.display === TestScreenController.Questions
-            controller: controller
+            controller: page.screenController
         }
     }
 

@@ -16,7 +16,7 @@ Rectangle {
     component PanelTile: ItemDelegate {
         id: tile
 
-        property string icon
+        property string glyph
 
         width: parent ? parent.width : 0
         focusPolicy: Qt.StrongFocus
@@ -31,7 +31,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 size: 24
                 color: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
-                text: tile.icon
+                text: tile.glyph
             }
             PrimaryText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -59,7 +59,7 @@ Rectangle {
 
                 objectName: "skipTile"
                 text: "رد کردن تست"
-                icon: "arrow_back"
+                glyph: "arrow_back"
                 enabled: !root.controller.loading && !root.controller.loadingMore
                 onClicked: root.controller.next()
             }
@@ -79,14 +79,14 @@ Rectangle {
         PanelTile {
             objectName: "answerTile"
             text: "نمایش پاسخ"
-            icon: "lightbulb"
+            glyph: "lightbulb"
             enabled: !root.controller.questionOpen
             onClicked: root.controller.showTestDetails("answer")
         }
         PanelTile {
             objectName: "lawsTile"
             text: "نمایش قوانین"
-            icon: "gavel"
+            glyph: "gavel"
             enabled: !root.controller.questionOpen
             onClicked: root.controller.showTestDetails("laws")
         }
@@ -100,7 +100,7 @@ Rectangle {
         PanelTile {
             objectName: "textStyleTile"
             text: "شخصی سازی متن"
-            icon: "text_fields"
+            glyph: "text_fields"
             onClicked: DisplayDialogs.showChangeTextStyle()
         }
         SwitchDelegate {
@@ -121,7 +121,7 @@ Rectangle {
         PanelTile {
             objectName: "reportTile"
             text: "گزارش تست"
-            icon: "flag"
+            glyph: "flag"
             onClicked: root.controller.report()
         }
     }

@@ -1,0 +1,147 @@
+// The processor time of the practice countdown, against a bare Qt Quick countdown (a 50 ms Timer, a
+// number and a bar) in the same run: the application signed in with a question open and counting
+// down, the same screen with the question answered (nothing ticks), and the bare countdown in a
+// window of its own over the idle application. Then the time from a page of due questions
+// arriving to the first frame that shows its first card.
+#include "driver.h"
+#include "modules/account/user_bloc.h"
+#include "routing/router.h"
+#include "screens/test/test_screen_controller.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The share of one core used while the event loop runs for `seconds`.
+double measure(int seconds)
+{
+    const double before = cpuSeconds();
+    QTest::qWait(seconds * 1000);
+    return 100.0 * (cpuSeconds() - before) / seconds;
+}
+
+const QByteArray kBareCountdown = R"(
+import QtQuick
+import QtQuick.Controls
+Window {
+    width: 1400; height: 900; visible: true
+    property int left: 3600000
+    Timer { interval: 50; repeat: true; running: true; onTriggered: left -= 50 }
+    Rectangle { width: parent.width; height: 56; color: "#1157FA"
+        Label { anchors.centerIn: parent; color: "white"; font.pixelSize: 17; text: Math.round(left / 1000) } }
+    Rectangle { y: 56; height: 2; color: "#F2994A"; width: parent.width * (1 - left / 3600000) }
+}
+)";
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
+    LocalService service;
+    if (!service.isRunning())
+        return 1;
+    AppDriver driver(service.apiBase());
+    if (!driver.skipToSignIn() || !driver.signIn(u"09120000000"_s, u"demo1234"_s)) {
+        std::fprintf(stderr, "could not sign in\n");
+        return 1;
+    }
+    driver.resize(1400, 900);
+    UserBloc::instance().testTimerUpdated(UserBloc::kMaxTestTimer); // an hour: it keeps counting
+    QTest::qWait(2000);                                             // the dashboard's first loads settle
+    Router::instance().push(u"/test/civil-property"_s);
+    TestScreenController *controller = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            QQuickItem *screen = driver.currentScreen();
+            controller = screen ? screen->findChild<TestScreenController *>() : nullptr;
+            return controller && controller->questionOpen();
+        },
+        15000);
+    if (!controller || !controller->questionOpen()) {
+        std::fprintf(stderr, "no question opened\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+
+    const double counting = measure(seconds);
+    controller->answer(controller->currentIndex(), false);
+    QTest::qWait(500);
+    const double answered = measure(seconds);
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(kBareCountdown, QUrl(u"bare_countdown.qml"_s));
+    QObject *bare = component.create();
+    if (!bare) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QTest::qWait(1000);
+    const double bareCounting = measure(seconds);
+    delete bare;
+
+    std::printf("question countdown, %d s each (share of one core):\n", seconds);
+    std::printf("  practice screen, counting down    %5.2f %%\n", counting);
+    std::printf("  practice screen, answered (idle)  %5.2f %%\n", answered);
+    std::printf("  bare countdown over the idle app %5.2f %%\n", bareCounting);
+    std::printf("  counting / bare                   %5.2f x  (aim: at most 1.2 x)\n",
+                bareCounting > 0 ? counting / bareCounting : 0.0);
+
+    // From a page of due questions taken in to its first card drawn.
+    QList<double> drawn;
+    QElapsedTimer clock;
+    bool waiting = false;
+    int key = controller->listKey();
+    QObject::connect(controller, &TestScreenController::stateChanged, controller, [&] {
+        if (controller->listKey() != key) {
+            key = controller->listKey();
+            clock.start();
+            waiting = true;
+        }
+    });
+    QObject::connect(driver.window(), &QQuickWindow::frameSwapped, controller, [&] {
+        if (waiting) {
+            drawn << clock.nsecsElapsed() / 1e6;
+            waiting = false;
+        }
+    });
+    for (int run = 0; run < 9; ++run) {
+        while (controller->currentIndex() < controller->questions()->size() - 1)
+            controller->next();
+        const int before = int(drawn.size());
+        controller->next(); // past the last: the next page replaces the list
+        QTest::qWaitFor([&] { return drawn.size() > before; }, 10000);
+        QTest::qWait(400);
+    }
+    std::printf("page answer to first card drawn: median %.1f ms over %d pages\n", median(drawn),
+                int(drawn.size()));
+    return 0;
+}
