@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
 #include "modules/account/user_bloc.h"
+#include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "screens/analysis/analysis_controllers.h"
 #include "services/api_client.h"
@@ -85,6 +86,10 @@ private slots:
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
         await(initApp());
         database_service::setUserToken(u"t"_s);
+        AppConfig config; // the guard lets signed-in users through once a configuration is loaded
+        config.buildNumber = 10;
+        config.status = true;
+        app_config::setApp(config);
     }
 
     void init()

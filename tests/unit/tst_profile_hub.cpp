@@ -195,8 +195,8 @@ private slots:
         QVERIFY(QFile::exists(file)); // "no" keeps everything
         QCOMPARE(clearing.size(), 0);
 
-        profile.clearCache();
-        QTRY_VERIFY(Dialogs::instance().current());
+        // Asks again once the first question has been answered.
+        QTRY_VERIFY((profile.clearCache(), Dialogs::instance().current()));
         Dialogs::instance().current()->accept();
         QTRY_VERIFY(!Dialogs::instance().current());
         QTRY_COMPARE(clearing.size(), 2); // on, then off
@@ -208,13 +208,19 @@ private slots:
     void tapsWhileClearingAreIgnored()
     {
         ProfileController profile;
+        bool askedWhileClearing = false;
+        connect(&profile, &ProfileController::clearingChanged, this, [&] {
+            if (!profile.clearing())
+                return;
+            profile.clearCache(); // a tap on the spinner
+            askedWhileClearing = Dialogs::instance().current() != nullptr;
+        });
         profile.clearCache();
         QTRY_VERIFY(Dialogs::instance().current());
         Dialogs::instance().current()->accept();
-        QVERIFY(profile.clearing());
-        profile.clearCache(); // while clearing
+        QTRY_VERIFY(!profile.clearing() && Toasts::instance().message() == ProfileController::kCleared);
+        QVERIFY(!askedWhileClearing);
         QVERIFY(!Dialogs::instance().current());
-        QTRY_VERIFY(!profile.clearing());
     }
 
     void logoutQuestionCountsWaitingAnswers_data()
@@ -254,8 +260,7 @@ private slots:
         QTRY_VERIFY(!Dialogs::instance().current());
         QCOMPARE(UserBloc::instance().user().username, u"09121112233"_s);
 
-        profile.logout();
-        QTRY_VERIFY(Dialogs::instance().current());
+        QTRY_VERIFY((profile.logout(), Dialogs::instance().current()));
         Dialogs::instance().current()->accept();
         QTRY_COMPARE(UserBloc::instance().user(), User::initial());
         QVERIFY(database_service::getUserToken().isEmpty());
