@@ -134,6 +134,45 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         return Response::json(QJsonObject{{u"data"_s, reply}});
     });
 
+    // {"status", "count", "username"?}: `count` more tickets in that status for the student (the
+    // demo student unless named), each with the student's message and, unless pending, a staff
+    // answer; for paging the ticket tabs.
+    server.route("POST", u"api/dev/tickets"_s, [&context](const Request &request) {
+        const QJsonObject &body = request.json();
+        const QString status = body.value(u"status"_s).toString();
+        if (status != u"pending"_s && status != u"answered"_s && status != u"completed"_s)
+            throw ApiError::invalid(u"status"_s, u"وضعیت درخواست معتبر نیست"_s);
+        const int count = generateCount(body, u"count"_s);
+        Database &db = context.db();
+        const QString username = body.value(u"username"_s).toString();
+        const qint64 userId =
+            username.isEmpty()
+                ? db.scalar(u"SELECT MIN(id) FROM users"_s).toLongLong()
+                : db.scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {username}).toLongLong();
+        if (userId <= 0)
+            throw ApiError::notFound(u"کاربر یافت نشد"_s);
+        const qint64 now = context.clock().nowSecs();
+        QJsonArray ids;
+        db.transaction([&]() {
+            for (int i = 1; i <= count; ++i) {
+                const qint64 at = now - 3600LL * (count - i + 1);
+                const qint64 id = db.insert(
+                    u"INSERT INTO tickets (user_id, subject, status, product_id, question_id, created_at, updated_at) VALUES (?, ?, ?, NULL, NULL, ?, ?)"_s,
+                    {userId, u"درخواست آزمایشی شماره %1"_s.arg(i), status, at, at + 60});
+                db.exec(
+                    u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, 0, 'text', ?, ?)"_s,
+                    {id, u"متن درخواست آزمایشی شماره %1"_s.arg(i), at});
+                if (status != u"pending"_s)
+                    db.exec(
+                        u"INSERT INTO ticket_messages (ticket_id, from_support, type, message, created_at) VALUES (?, 1, 'text', ?, ?)"_s,
+                        {id, u"<p>پاسخ پشتیبانی به درخواست شماره %1</p>"_s.arg(i), at + 60});
+                ids.append(id);
+            }
+            return 0;
+        });
+        return Response::json(QJsonObject{{u"data"_s, ids}});
+    });
+
     server.route("GET", u"api/dev/recovery-code"_s, [&context](const Request &) {
         if (context.lastRecoveryCode.isEmpty())
             throw ApiError::notFound(u"هنوز کدی صادر نشده است"_s);
