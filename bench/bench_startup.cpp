@@ -53,6 +53,10 @@ Run measure(const QString &program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"TAVIREL_BENCH_FIRST_FRAME"_s, u"1"_s);
     env.insert(u"XDG_DATA_HOME"_s, home.path());
+    // A runtime folder of its own, so that a window the developer has open does not take the
+    // start over.
+    QTemporaryDir runtime;
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     Run run;
