@@ -412,7 +412,7 @@ private slots:
         answerDialog(true);
         QVERIFY(await(std::move(task)));
         QCOMPARE(bloc().state().getSettings().algorithm, other);
-        QCOMPARE(Toasts::instance().message(), u"شیوه یادگیری بروزرسانی شد"_s);
+        QTRY_COMPARE(Toasts::instance().message(), u"شیوه یادگیری بروزرسانی شد"_s); // once kept
         QVERIFY(!board.details().value(u"canAdopt"_s).toBool());
         QVERIFY(!await(board.adoptTask())); // no second adoption of the same method
         QTRY_COMPARE(sentUsers().size(), 1);
@@ -424,6 +424,30 @@ private slots:
         QVERIFY(!board.details().value(u"canAdopt"_s).toBool());
         board.closeDetails();
         QVERIFY(board.details().isEmpty());
+    }
+
+    // A method the service does not keep is not called saved: the failure is shown and the old
+    // method is back in the state and the store.
+    void refusedAdoptionPutsTheOldMethodBack()
+    {
+        showUser(kCustom);
+        Algorithm other = kCustom;
+        other.g1Tog2 = 12;
+        m_server->on("GET", u"ranks"_s, ranksAnswer(0, 1, {rankRow(1), rankRow(2, other.toJson())}));
+        m_server->on(
+            "POST", u"auth/user"_s,
+            QJsonObject{{"errors"_L1, QJsonObject{{"settings.algorithm"_L1, QJsonArray{u"نامعتبر"_s}}}}},
+            422);
+        LeaderboardController board;
+        await(board.fetchTask());
+        board.showUserRank(1);
+        auto task = board.adoptTask();
+        answerDialog(true);
+        QVERIFY(await(std::move(task)));
+        QTRY_COMPARE(Toasts::instance().message(), u"نامعتبر"_s);
+        QCOMPARE(bloc().state().getSettings().algorithm, kCustom);
+        QCOMPARE(database_service::getLocaleUser().settings->algorithm, kCustom);
+        QCOMPARE(sentUsers().size(), 1);
     }
 
     void declinedAdoptionChangesNothing()

@@ -7,6 +7,7 @@
 #include "services/app_exception.h"
 #include "services/database_service.h"
 #include "test_util.h"
+#include "ui/toasts.h"
 
 #include <QJsonArray>
 #include <QQmlComponent>
@@ -716,6 +717,43 @@ private slots:
         QCOMPARE(bloc.state(), (UserState{changed, false}));
         QCOMPARE(db::getLocaleUser(), changed);
         QCOMPARE(m_published.size(), 1);
+    }
+
+    // A learning method or plan the service did not keep is undone, with the failure shown;
+    // unless the user was read from the service meanwhile, which tells what it kept.
+    void unsavedMethodOrPlanIsUndone_data()
+    {
+        QTest::addColumn<bool>("plan");
+        QTest::addColumn<bool>("readMeanwhile");
+        QTest::newRow("method") << false << false;
+        QTest::newRow("plan") << true << false;
+        QTest::newRow("method, user read meanwhile") << false << true;
+    }
+    void unsavedMethodOrPlanIsUndone()
+    {
+        QFETCH(bool, plan);
+        QFETCH(bool, readMeanwhile);
+        FakeReply refused = FakeReply::json(QJsonObject{{"message"_L1, u"نشد"_s}}, 422);
+        refused.delayMs = 100;
+        m_server->on("POST", u"auth/user"_s, refused);
+        UserBloc &bloc = signedIn(plainUser());
+        QSignalSpy settled(&bloc, &UserBloc::guardedChangeSettled);
+        if (plan)
+            bloc.planUpdated();
+        else
+            bloc.algorithmUpdated(std::optional(Algorithm{3, 24, 48, std::nullopt, std::nullopt}));
+        bloc.toggleTestRandom(); // not guarded: stays whatever happens
+        const User changed = bloc.user();
+        if (readMeanwhile)
+            bloc.updated(changed);
+        QTRY_COMPARE(m_sendsSettled, 2);
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(settled.first().first().toBool(), false);
+        QCOMPARE(Toasts::instance().message(), u"نشد"_s);
+        const User expected =
+            readMeanwhile ? changed : withSettings(plainUser(), [](Settings &s) { s.random = true; });
+        QCOMPARE(bloc.user(), expected);
+        QCOMPARE(db::getLocaleUser(), expected);
     }
 
     // A sign-in handled while the start-up load waits is shown at once, then replaced by the

@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/detached_task.h"
 #include "services/logging.h"
+#include "ui/toasts.h"
 
 #include <QJSValue>
 #include <QPointer>
@@ -130,6 +131,7 @@ QCoro::Task<> UserBloc::_onUserStarted()
         if (!alive)
             co_return;
         m_backend.putLocaleUser(user);
+        ++m_reads;
         publish({user, false});
     } catch (...) {
         if (!alive)
@@ -145,6 +147,7 @@ void UserBloc::_onUserUpdated(const User &user)
 {
     try {
         m_backend.putLocaleUser(user);
+        ++m_reads;
         publish({user, false});
     } catch (...) {
         trace("_onUserUpdated"_L1, failureText(std::current_exception()));
@@ -168,22 +171,42 @@ void UserBloc::_onUserSynced()
     queueSend(m_state.user, true, "_onUserSynced"_L1);
 }
 
-void UserBloc::queueSend(const User &user, bool applyAnswer, QLatin1StringView handler)
+void UserBloc::queueSend(const User &user, bool applyAnswer, QLatin1StringView handler, Undo undo)
 {
+    std::vector<Undo> undos;
+    if (undo)
+        undos.push_back(std::move(undo));
     if (m_sending) {
         // The send that follows takes the user as it is then, so one send carries every change
         // made meanwhile.
         const bool apply = applyAnswer || (m_queued && m_queued->applyAnswer);
+        if (m_queued)
+            undos.insert(undos.begin(), m_queued->undos.begin(), m_queued->undos.end());
         const bool wasSending = sending();
-        m_queued = QueuedSend{apply, handler};
+        m_queued = QueuedSend{apply, handler, std::move(undos)};
         if (!wasSending)
             emit sendingChanged();
         return;
     }
-    startDetached(_send(user, applyAnswer, handler), handler.data());
+    startDetached(_send(user, applyAnswer, handler, std::move(undos)), handler.data());
 }
 
-QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView handler)
+void UserBloc::undoUnsaved(const std::vector<Undo> &undos, QLatin1StringView handler)
+{
+    try {
+        User restored = m_state.user;
+        Settings settings = restored.settings.value_or(Settings::defaults());
+        for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
+            (*undo)(settings);
+        restored.settings = settings;
+        m_backend.putLocaleUser(restored);
+        publish({restored, false});
+    } catch (...) {
+        trace(handler, failureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView handler, std::vector<Undo> undos)
 {
     const QPointer<UserBloc> alive(this);
     const bool wasSending = sending();
@@ -191,26 +214,40 @@ QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView han
     if (!wasSending)
         emit sendingChanged();
     const quint64 revision = m_revision;
+    const quint64 reads = m_reads;
     try {
         const User answer = co_await m_backend.updateUser(std::move(user));
         if (!alive)
             co_return;
         if (applyAnswer && revision == m_revision) {
             m_backend.putLocaleUser(answer);
+            ++m_reads;
             publish({answer, false});
         } else if (applyAnswer) {
             trace(handler, u"answer dropped: the user changed while it was sent"_s);
         }
+        if (!undos.empty())
+            emit guardedChangeSettled(true);
     } catch (...) {
         if (!alive)
             co_return;
-        trace(handler, failureText(std::current_exception()));
+        const QString failure = failureText(std::current_exception());
+        trace(handler, failure);
+        // Other preferences stay as changed; a method or plan the service did not keep must not
+        // look saved. A user read from the service since then already shows what it kept.
+        if (!undos.empty()) {
+            toast::showToastFail(failure);
+            if (reads == m_reads)
+                undoUnsaved(undos, handler);
+            emit guardedChangeSettled(false);
+        }
     }
     m_sending = false;
-    if (const std::optional<QueuedSend> next = std::exchange(m_queued, std::nullopt)) {
+    if (std::optional<QueuedSend> next = std::exchange(m_queued, std::nullopt)) {
         // Nobody is signed in any more: there is nothing left to send for.
         if (m_state.user != User::initial()) {
-            startDetached(_send(m_state.user, next->applyAnswer, next->handler), next->handler.data());
+            startDetached(_send(m_state.user, next->applyAnswer, next->handler, std::move(next->undos)),
+                          next->handler.data());
             co_return;
         }
     }
@@ -235,7 +272,7 @@ QCoro::Task<> UserBloc::_onUserLogout()
 }
 
 void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
-                              const std::function<void(Settings &)> &change)
+                              const std::function<void(Settings &)> &change, Undo undoUnsaved)
 {
     const User previous = m_state.user;
     try {
@@ -252,8 +289,9 @@ void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<E
                 publish({next, false});
                 break;
             case Effect::Send:
-                // The answer is not used and a failure leaves the change in place.
-                queueSend(next, false, handler);
+                // The answer is not used; a failure leaves the change in place unless it has to
+                // be undone.
+                queueSend(next, false, handler, undoUnsaved);
                 break;
             }
         }
@@ -327,8 +365,14 @@ void UserBloc::_onTestAlgorithmUpdated(const std::optional<Algorithm> &algorithm
 {
     if (algorithm == m_state.getSettings().algorithm)
         return;
-    changeSettings("_onTestAlgorithmUpdated"_L1, {Effect::Store, Effect::Publish, Effect::Send},
-                   [&algorithm](Settings &s) { s.algorithm = algorithm; });
+    const std::optional<Algorithm> previous = m_state.getSettings().algorithm;
+    changeSettings(
+        "_onTestAlgorithmUpdated"_L1, {Effect::Store, Effect::Publish, Effect::Send},
+        [&algorithm](Settings &s) { s.algorithm = algorithm; },
+        [previous, algorithm](Settings &s) {
+            if (s.algorithm == algorithm)
+                s.algorithm = previous;
+        });
 }
 
 void UserBloc::_onToggleTestRandom()
@@ -340,10 +384,19 @@ void UserBloc::_onToggleTestRandom()
 
 void UserBloc::_onPlanUpdated()
 {
-    changeSettings("_onPlanUpdated"_L1, {Effect::Send, Effect::Store, Effect::Publish}, [](Settings &s) {
-        s.plan = true;
-        s.userMode = u"plan"_s;
-    });
+    const Settings previous = m_state.getSettings();
+    changeSettings(
+        "_onPlanUpdated"_L1, {Effect::Send, Effect::Store, Effect::Publish},
+        [](Settings &s) {
+            s.plan = true;
+            s.userMode = u"plan"_s;
+        },
+        [previous](Settings &s) {
+            if (s.plan == true && s.userMode == u"plan"_s) {
+                s.plan = previous.plan;
+                s.userMode = previous.userMode;
+            }
+        });
 }
 
 void UserBloc::_onToggleUserMode()

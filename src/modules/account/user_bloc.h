@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QQmlEngine;
 class QJSEngine;
@@ -113,17 +114,24 @@ signals:
     // Emitted after stateChanged when the new state's theme differs from the previous one.
     void isDarkModeChanged();
     void sendingChanged();
+    // A send that carried a learning-method or plan change was answered. When the service did not
+    // keep it, the failure toast was shown and the change undone in the state and the store.
+    void guardedChangeSettled(bool accepted);
 
 private:
     enum class Effect { Store, Publish, Send };
+    // Puts back what a change replaced, where it is still in place.
+    using Undo = std::function<void(Settings &)>;
 
     void publish(UserState next);
     void trace(QLatin1StringView handler, const QString &text) const;
     // The shared shape of the preference handlers: the change is applied to a copy of the
     // current settings, then the effects run in the given order; if one throws, the previous
     // user is published again.
+    // With undoUnsaved the change is one the service must keep (the learning method, the plan): if
+    // its send fails, it is undone locally and the failure shown.
     void changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
-                        const std::function<void(Settings &)> &change);
+                        const std::function<void(Settings &)> &change, Undo undoUnsaved = {});
 
     QCoro::Task<> _onUserStarted();
     void _onUserUpdated(const User &user);
@@ -131,8 +139,9 @@ private:
     // Sends `user` now, or, while another send is in flight, marks a send of the then current user
     // to follow it. With applyAnswer the service's answer is stored and published, unless the
     // user changed locally since the send went out.
-    void queueSend(const User &user, bool applyAnswer, QLatin1StringView handler);
-    QCoro::Task<> _send(User user, bool applyAnswer, QLatin1StringView handler);
+    void queueSend(const User &user, bool applyAnswer, QLatin1StringView handler, Undo undoUnsaved = {});
+    QCoro::Task<> _send(User user, bool applyAnswer, QLatin1StringView handler, std::vector<Undo> undos);
+    void undoUnsaved(const std::vector<Undo> &undos, QLatin1StringView handler);
     QCoro::Task<> _onUserLogout();
     void _onToggleDarkMode();
     void _onFontSizeUpdated(int value);
@@ -150,11 +159,13 @@ private:
     UserState m_state;
     int m_publishing = 0;
     quint64 m_revision = 0; // grows with every change of the published user
+    quint64 m_reads = 0;    // grows with every user taken from the service or a sign-in
     bool m_sending = false;
     struct QueuedSend
     {
         bool applyAnswer = false;
         QLatin1StringView handler;
+        std::vector<Undo> undos;
     };
     std::optional<QueuedSend> m_queued;
 };

@@ -204,8 +204,15 @@ QCoro::Task<bool> LeaderboardController::adoptTask()
     std::function<void()> onAccept = [bloc, method]() {
         if (bloc && !bloc->loading() &&
             !AlgorithmController::sameMethod(method, bloc->state().getAlgorithm())) {
+            // Said once the service kept it; a refusal shows its own toast and puts the old
+            // method back.
+            auto *watch = new QObject(bloc);
+            QObject::connect(bloc, &UserBloc::guardedChangeSettled, watch, [watch](bool accepted) {
+                if (accepted)
+                    toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
+                watch->deleteLater();
+            });
             bloc->algorithmUpdated(std::optional(method));
-            toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
         }
     };
     // Named locals only: temporaries inside a co_await expression are fragile.
