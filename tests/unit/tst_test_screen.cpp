@@ -527,6 +527,7 @@ private slots:
         open(controller, args({{u"slug"_s, u"p1"_s}}));
         QCOMPARE(ids(controller), (QList<qint64>{1, 4}));
         QCOMPARE(controller.remaining(), 5); // the right answer is off; the wrong one still due
+        QCOMPARE(controller.pendingText(), u"2 پاسخ در صف ارسال"_s);
         m_server->on("PUT", u"tests/2"_s, QJsonObject{});
     }
 

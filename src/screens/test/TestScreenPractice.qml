@@ -71,7 +71,7 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            visible: remaining.visible || waiting.visible
+            visible: root.controller.remainingText !== "" || root.controller.pendingText !== ""
             spacing: 8
 
             PrimaryText {
@@ -90,13 +90,13 @@ Item {
                 id: waiting
 
                 objectName: "outboxChip"
-                visible: TestOutbox.pendingText !== ""
+                visible: root.controller.pendingText !== ""
                 implicitWidth: waitingRow.implicitWidth + 20
                 implicitHeight: 26
                 radius: 13
                 color: Theme.dark ? "#3A3320" : "#FFF4D6"
                 Accessible.role: Accessible.StaticText
-                Accessible.name: TestOutbox.pendingText
+                Accessible.name: root.controller.pendingText
 
                 Row {
                     id: waitingRow
@@ -113,7 +113,7 @@ Item {
                     PrimaryText {
                         objectName: "outboxText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: TestOutbox.pendingText
+                        text: root.controller.pendingText
                         size: 13
                         color: Theme.dark ? "#F2C94C" : "#8A6100"
                     }
@@ -141,6 +141,9 @@ Item {
             Button {
                 objectName: "answerButton"
                 Layout.fillWidth: true
+                implicitHeight: 40 * DesignScale.scaleHeight
+                topInset: 0
+                bottomInset: 0
                 Layout.preferredWidth: 1
                 text: "پاسخ"
                 Accessible.name: "نمایش پاسخ"
@@ -151,6 +154,9 @@ Item {
             Button {
                 objectName: "lawsButton"
                 Layout.fillWidth: true
+                implicitHeight: 40 * DesignScale.scaleHeight
+                topInset: 0
+                bottomInset: 0
                 Layout.preferredWidth: 1
                 text: "قوانین"
                 Accessible.name: "نمایش قوانین"

@@ -110,10 +110,19 @@ Rectangle {
             checked: UserBloc.isDarkMode
             focusPolicy: Qt.StrongFocus
             Accessible.name: text
-            contentItem: PrimaryText {
-                text: "حالت شب"
-                verticalAlignment: Text.AlignVCenter
-                leftPadding: 40
+            contentItem: Row {
+                spacing: 16
+
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 24
+                    color: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
+                    text: "dark_mode"
+                }
+                PrimaryText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "حالت شب"
+                }
             }
             onToggled: UserBloc.toggleDarkMode()
         }

@@ -229,6 +229,22 @@ TestScreenController::TestScreenController(QObject *parent)
     connect(&m_countdown, &PracticeCountdown::runningChanged, this, &TestScreenController::openChanged);
     connect(&m_countdown, &PracticeCountdown::expired, this, &TestScreenController::_onExpired);
     m_countdown.setInitial(UserBloc::instance().testTimer());
+    setOutbox(m_outbox);
+}
+
+void TestScreenController::setOutbox(TestOutbox *outbox)
+{
+    disconnect(m_pendingConnection);
+    m_outbox = outbox;
+    if (outbox)
+        m_pendingConnection =
+            connect(outbox, &TestOutbox::pendingChanged, this, &TestScreenController::pendingChanged);
+    emit pendingChanged();
+}
+
+QString TestScreenController::pendingText() const
+{
+    return m_outbox ? m_outbox->pendingText() : QString();
 }
 
 TestScreenController::~TestScreenController()

@@ -158,6 +158,8 @@ class TestScreenController : public QObject
     Q_PROPERTY(int remaining READ remaining NOTIFY stateChanged)
     // "n تست باقی مانده", only in the advancing sources while some are left; empty otherwise.
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY stateChanged)
+    // "n پاسخ در صف ارسال" while answers, removals or bookmarks wait to be sent; empty otherwise.
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY pendingChanged)
     // Changes whenever a new page replaced the list: every card starts fresh.
     Q_PROPERTY(int listKey READ listKey NOTIFY stateChanged)
     // A move of the pager the view animates (true) or jumps to (false).
@@ -207,9 +209,10 @@ public:
     QString remainingText() const;
     int listKey() const { return m_listKey; }
     bool animateMove() const { return m_animateMove; }
+    QString pendingText() const;
 
     // Where a test sends its work; the application's outbox unless told.
-    void setOutbox(TestOutbox *outbox) { m_outbox = outbox; }
+    void setOutbox(TestOutbox *outbox);
 
     // The first fetch (and the error view's retry).
     Q_INVOKABLE void fetch();
@@ -238,6 +241,7 @@ signals:
     void stateChanged();
     void currentChanged();
     void openChanged();
+    void pendingChanged();
 
 private:
     QCoro::Task<> _fetch(int generation);
@@ -266,6 +270,7 @@ private:
     PracticeQuestions m_questions;
     PracticeCountdown m_countdown;
     QPointer<TestOutbox> m_outbox;
+    QMetaObject::Connection m_pendingConnection;
     bool m_hasList = false;
     int m_currentIndex = 0;
     int m_page = 1;
