@@ -1,7 +1,10 @@
 // The learning method, the leaderboard and the planning form with its range picker, opened in the
 // real window against the local service, light and dark.
 #include "driver.h"
+#include "modules/account/user_bloc.h"
 #include "routing/router.h"
+
+#include <QJsonArray>
 
 #include <QQuickItem>
 #include <QTest>
@@ -35,12 +38,39 @@ private slots:
         Router::instance().back();
     }
 
-    void leaderboard()
+    // Another student's method is adopted from the leaderboard; "saved" is said once the service
+    // has it, and the user state carries it.
+    void leaderboardAdoption()
     {
+        const QJsonObject method{{"groups"_L1, 3},
+                                 {"g1Tog2"_L1, 24},
+                                 {"g2Tog3"_L1, 72},
+                                 {"g3Tog4"_L1, QJsonValue::Null},
+                                 {"g4Tog5"_L1, QJsonValue::Null}};
+        const QJsonArray peers{
+            QJsonObject{{"name"_L1, u"سارا"_s},
+                        {"lastName"_L1, u"رضایی"_s},
+                        {"right"_L1, 12},
+                        {"algorithm"_L1, method}},
+            QJsonObject{{"name"_L1, u"علی"_s}, {"lastName"_L1, u"کریمی"_s}, {"right"_L1, 7}}};
+        m_service.post(u"dev/ranks"_s, {{"mobile"_L1, u"09120000000"_s}, {"own"_L1, 3}, {"peers"_L1, peers}});
+
         Router::instance().push(u"/leaderboard"_s);
         QVERIFY(m_app->waitForScreen(u"LeaderboardScreen"_s));
         QVERIFY(m_app->waitForText(u"جدول رده بندی"_s));
-        m_app->shootAll(u"leaderboard"_s);
+        QVERIFY(m_app->waitForText(u"سارا رضایی"_s));
+        m_app->shootAll(u"leaderboard"_s, {600, 1000, 1400});
+        QVERIFY(m_app->clickText(u"سارا رضایی"_s));
+        QVERIFY(m_app->waitForText(u"استفاده از شیوه یادگیری"_s));
+        m_app->shootAll(u"leaderboard-details"_s);
+        m_app->click(m_app->findNamed(u"adoptButton"_s));
+        QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
+        QVERIFY(m_app->answerDialog(u"بله"_s));
+        QVERIFY(m_app->waitForText(u"شیوه یادگیری بروزرسانی شد"_s));
+        const auto adopted = UserBloc::instance().state().getSettings().algorithm;
+        QVERIFY(adopted.has_value());
+        QCOMPARE(adopted->groups, 3);
+        QCOMPARE(adopted->g1Tog2, 24);
         Router::instance().back();
     }
 
@@ -52,9 +82,21 @@ private slots:
         m_app->shootAll(u"planning-form"_s);
         m_app->click(m_app->findNamed(u"dateCard"_s));
         QVERIFY(m_app->waitForText(u"تایید"_s));
-        m_app->shootAll(u"range-picker"_s);
+        m_app->shootAll(u"range-picker"_s, {600, 1000, 1400});
         // Dismissing the picker changes nothing.
         m_app->pressKey(Qt::Key_Escape);
+        // The closing picker holds the input until it has faded out.
+        QTRY_VERIFY(!m_app->findText(u"تایید"_s));
+
+        // Saved with the defaults (every package, the next 30 days): the calendar follows.
+        m_app->settle();
+        m_app->click(m_app->findNamed(u"savePlanButton"_s));
+        QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
+        QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
+        QVERIFY(m_app->waitForScreen(u"PlanScreen"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(UserBloc::instance().state().isPlanActivated(), 8000);
+        m_app->waitForPages();
+        m_app->shootAll(u"plan-calendar"_s, {600, 1400});
     }
 };
 

@@ -267,11 +267,19 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
     });
 
     // Sets today's ranking: {"peers": [{"name", "lastName", "right", "algorithm" (object or null,
-    // stored as given), "userMode"}], "own": right answers of the calling user}. Every other right
-    // answer of today goes, and the demo activity is not added on top today.
+    // stored as given), "userMode"}], "own": right answers of the calling user, or of the user
+    // with the given "mobile"}. Every other right answer of today goes, and the demo activity is
+    // not added on top today.
     server.route("POST", u"api/dev/ranks"_s, [&context](const Request &request) {
-        const qint64 userId = context.requireUser(request);
         const QJsonObject &body = request.json();
+        qint64 userId = 0;
+        if (const QString mobile = body.value(u"mobile"_s).toString(); !mobile.isEmpty()) {
+            userId = context.db().scalar(u"SELECT id FROM users WHERE mobile = ?"_s, {mobile}).toLongLong();
+            if (userId == 0)
+                throw ApiError::notFound(u"کاربر یافت نشد"_s);
+        } else {
+            userId = context.requireUser(request);
+        }
         const QJsonArray peers = body.value(u"peers"_s).toArray();
         if (peers.size() > maxGeneratedPerCall)
             throw ApiError::invalid(u"peers"_s, u"تعداد کاربران زیاد است"_s);
