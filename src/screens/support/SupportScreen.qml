@@ -92,6 +92,7 @@ Page {
                         required property var modelData
                         required property int index
 
+                        objectName: "supportTab" + index
                         text: modelData.label
                         Accessible.name: modelData.label
                         font.family: Theme.fontFamily

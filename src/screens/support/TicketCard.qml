@@ -79,7 +79,7 @@ Item {
 
     SequentialAnimation {
         running: true
-        PauseAnimation { duration: Math.min(root.position % 10, 10) * 50 }
+        PauseAnimation { duration: Math.max(0, root.position % 10) * 50 }
         NumberAnimation { target: root; property: "opacity"; to: 1; duration: 300; easing.type: Easing.OutCubic }
     }
 }
