@@ -38,6 +38,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor brandPressed READ brandPressed CONSTANT)
     Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
     Q_PROPERTY(QColor brandOnCard READ brandOnCard NOTIFY changed)
+    Q_PROPERTY(QColor primaryText READ primaryText NOTIFY changed)
     Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
     // Behind a focused link inside text, where a ring cannot be drawn.
     Q_PROPERTY(QColor focusHighlight READ focusHighlight NOTIFY changed)
@@ -93,6 +94,9 @@ public:
     static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
     // The logo and the progress indicator on the account card: blue, white in the dark.
     QColor brandOnCard() const { return pick(kPrimaryLight, 0xFFFFFFFF); }
+    // Text and icons in the primary colour on the page or a card: the dark palette's primary is
+    // too dark to read on its own background, so it turns light blue there.
+    QColor primaryText() const { return pick(kPrimaryLight, 0xFF9DB8FF); }
     // The keyboard focus ring of links and buttons drawn by hand.
     QColor focusRing() const { return pick(kPrimaryLight, 0xFF9DB8FF); }
     QColor focusHighlight() const { return pick(0xFFDCE5FF, 0xFF2C3A5E); }

@@ -14,6 +14,7 @@ Popup {
     signal adoptTapped
 
     modal: true
+    Overlay.modal: Rectangle { color: Theme.scrim }
     focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(parent ? parent.width - 32 : 400, 190 * DesignScale.scaleWidth * 2)
@@ -77,7 +78,7 @@ Popup {
                     flat: true
                     text: "استفاده از شیوه یادگیری"
                     font: Typography.primaryTypographyStyle(14)
-                    Material.foreground: Theme.primary
+                    Material.foreground: Theme.primaryText
                     onClicked: root.adoptTapped()
                 }
                 Button {

@@ -107,7 +107,7 @@ Page {
                         Layout.preferredWidth: 96
                         spacing: 0
                         SecondaryText { Layout.fillWidth: true; text: item.weekday; size: 13; horizontalAlignment: Text.AlignHCenter }
-                        BoldText { Layout.fillWidth: true; text: item.date; size: 13; color: Theme.primary; horizontalAlignment: Text.AlignHCenter }
+                        BoldText { Layout.fillWidth: true; text: item.date; size: 13; color: Theme.primaryText; horizontalAlignment: Text.AlignHCenter }
                     }
                 }
                 Rectangle {

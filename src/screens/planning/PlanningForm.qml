@@ -60,11 +60,11 @@ ColumnLayout {
         contentItem: RowLayout {
             spacing: 8
             PrimaryText { text: "از تاریخ"; size: 14 }
-            BoldText { objectName: "startText"; text: root.controller.startText; size: 15; color: Theme.primary }
+            BoldText { objectName: "startText"; text: root.controller.startText; size: 15; color: Theme.primaryText }
             Item { Layout.fillWidth: true }
             PrimaryText { text: "تا تاریخ"; size: 14 }
-            BoldText { objectName: "endText"; text: root.controller.endText; size: 15; color: Theme.primary }
-            MaterialIcon { text: "date_range"; color: Theme.primary }
+            BoldText { objectName: "endText"; text: root.controller.endText; size: 15; color: Theme.primaryText }
+            MaterialIcon { text: "date_range"; color: Theme.primaryText }
         }
     }
 

@@ -10,6 +10,7 @@ Dialog {
 
     objectName: "mpvDialog"
     modal: true
+    Overlay.modal: Rectangle { color: Theme.scrim }
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     padding: 20

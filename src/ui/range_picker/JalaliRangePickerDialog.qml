@@ -23,6 +23,7 @@ Popup {
     }
 
     modal: true
+    Overlay.modal: Rectangle { color: Theme.scrim }
     focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(parent ? parent.width - 24 : 360, 380)
@@ -47,7 +48,7 @@ Popup {
             Layout.fillWidth: true
             text: picker.rangeText
             size: 15
-            color: Theme.primary
+            color: Theme.primaryText
             horizontalAlignment: Text.AlignLeft
         }
         RowLayout {
@@ -162,7 +163,7 @@ Popup {
                 text: "تایید"
                 enabled: picker.canConfirm
                 font: Typography.primaryTypographyStyle(14)
-                Material.foreground: Theme.primary
+                Material.foreground: Theme.primaryText
                 onClicked: picker.confirm()
             }
         }
