@@ -41,6 +41,9 @@ class Profile : public Journey
     {
         QQuickItem *item = card(name);
         QVERIFY2(item, qPrintable(name));
+        // A toast still showing must not take the click: wait until it and its fade have gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!Toasts::instance().showing() && Toasts::instance().pending() == 0, 15000);
+        QTest::qWait(Toasts::kGap);
         item->forceActiveFocus(Qt::TabFocusReason); // the column scrolls to the focused card
         m_app->settle();
         m_app->click(item);
@@ -52,10 +55,11 @@ private slots:
         QVERIFY(startApp());
         // More than ten practised topics in every category, and bookmarked questions.
         const QJsonObject generated = m_service.post(
-            u"api/dev/generate"_s, {{u"products"_s, 10}, {u"questions"_s, 240}, {u"topics"_s, 50}});
+            u"dev/generate"_s, {{u"products"_s, 10}, {u"questions"_s, 240}, {u"topics"_s, 50}});
         QCOMPARE(generated.value(u"topics"_s).toObject().value(u"added"_s).toInt(), 50);
-        const QJsonObject marked = m_service.post(
-            u"api/dev/bookmarks"_s, {{u"productSlug"_s, u"civil-contracts"_s}, {u"count"_s, 3}});
+        const QJsonObject marked =
+            m_service.post(u"dev/bookmarks"_s,
+                           {{u"productSlug"_s, u"civil-contracts"_s}, {u"count"_s, 3}, {u"replace"_s, true}});
         QCOMPARE(marked.value(u"favorites"_s).toInt(), 3);
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
@@ -75,7 +79,6 @@ private slots:
     void planModeRefusedWithoutPlan()
     {
         openProfile();
-        Toasts::instance().clear();
         tap(u"planModeCard"_s);
         QTRY_COMPARE(Toasts::instance().message(), ProfileController::kPlanRefused);
         QVERIFY(!card(u"planModeCard"_s)->property("switchOn").toBool());
@@ -115,7 +118,6 @@ private slots:
     void clearCache()
     {
         openProfile();
-        Toasts::instance().clear();
         tap(u"cacheTile"_s);
         QVERIFY(m_app->waitForText(ProfileController::kClearQuestion));
         m_app->shootAll(u"profile-clear-cache"_s, {600, 1400});
@@ -130,6 +132,8 @@ private slots:
         QVERIFY(m_app->waitForScreen(u"AnalysisScreen"_s));
         QVERIFY(m_app->waitForText(u"اقسام اموال"_s, 15000));
         m_app->waitForPages();
+        QTRY_VERIFY_WITH_TIMEOUT(!Toasts::instance().showing() && Toasts::instance().pending() == 0, 15000);
+        QTest::qWait(Toasts::kGap); // the toast has faded out of the pictures
         m_app->shootAll(u"analysis"_s, kWidths);
 
         // The second page of the first category.
@@ -167,11 +171,11 @@ private slots:
     // user, "yes" signs out.
     void signOutWithAnAnswerWaiting()
     {
-        m_service.post(u"api/dev/faults"_s, {{u"path"_s, u"api/tests/*"_s},
-                                             {u"method"_s, u"PUT"_s},
-                                             {u"before"_s, true},
-                                             {u"status"_s, 503},
-                                             {u"count"_s, 1000}});
+        m_service.post(u"dev/faults"_s, {{u"path"_s, u"api/tests/*"_s},
+                                         {u"method"_s, u"PUT"_s},
+                                         {u"before"_s, true},
+                                         {u"status"_s, 503},
+                                         {u"count"_s, 1000}});
         QVERIFY(TestOutbox::instance().add({OutboxEntry::Action::answer, 1, true, TestState::leitner}));
         QTRY_VERIFY_WITH_TIMEOUT(TestOutbox::instance().retryScheduled(), 10000);
         QCOMPARE(TestOutbox::instance().pending(), 1);
@@ -190,7 +194,7 @@ private slots:
         QVERIFY(database_service::getUserToken().isEmpty());
         Router::instance().go(u"/dashboard"_s);
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
-        m_service.remove(u"api/dev/faults"_s);
+        m_service.remove(u"dev/faults"_s);
     }
 };
 

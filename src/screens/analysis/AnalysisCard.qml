@@ -43,7 +43,7 @@ StudyCard {
             background: Rectangle {
                 implicitHeight: 6
                 radius: 3
-                color: Qt.rgba(0, 0, 0, 0.08)
+                color: Theme.dark ? Qt.rgba(1, 1, 1, 0.12) : Qt.rgba(0, 0, 0, 0.08)
             }
             contentItem: Item {
                 implicitHeight: 6

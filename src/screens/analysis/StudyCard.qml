@@ -38,7 +38,7 @@ AbstractButton {
         running: true
 
         PauseAnimation {
-            duration: Math.min(root.position, 10) * 50
+            duration: Math.max(0, Math.min(root.position, 10)) * 50
         }
         NumberAnimation {
             target: root

@@ -11,7 +11,6 @@ Page {
     id: page
 
     property var route
-    property string title
     // Builds one category's tab view; it is given `category` and must have a `model`.
     property Component tabView
     readonly property Item currentTab: pages.count > 0 ? pages.itemAt(tabBar.currentIndex) : null

@@ -10,6 +10,9 @@ import Tavirel
 Item {
     id: root
 
+    // Room under the last card, so that the audio bar and toasts never cover it.
+    readonly property real bottomInset: 80
+
     ProfileController {
         id: profile
     }
@@ -19,8 +22,8 @@ Item {
         const bottom = top + item.height
         if (top < flick.contentY)
             flick.contentY = Math.max(0, top - 12)
-        else if (bottom > flick.contentY + flick.height)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, bottom - flick.height + 12)
+        else if (bottom > flick.contentY + flick.height - root.bottomInset)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, bottom - flick.height + root.bottomInset)
     }
 
     Flickable {
@@ -29,7 +32,7 @@ Item {
         objectName: "profileList"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 24
+        contentHeight: column.implicitHeight + 12 + root.bottomInset
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}

@@ -92,6 +92,8 @@ ItemDelegate {
         Switch {
             objectName: "tileSwitch"
             visible: root.trailing === "switch"
+            // As tall as the other cards' ends, so every card has the same height.
+            Layout.preferredHeight: 24
             // The card decides: a click goes to the card, the state comes from the user.
             checkable: false
             checked: root.switchOn
