@@ -45,11 +45,11 @@ import QtQuick
 import QtQuick.Controls
 Window {
     width: 1400; height: 900; visible: true
-    property int left: 3600000
+    property int left: 60000
     Timer { interval: 50; repeat: true; running: true; onTriggered: left -= 50 }
     Rectangle { width: parent.width; height: 56; color: "#1157FA"
         Label { anchors.centerIn: parent; color: "white"; font.pixelSize: 17; text: Math.round(left / 1000) } }
-    Rectangle { y: 56; height: 2; color: "#F2994A"; width: parent.width * (1 - left / 3600000) }
+    Rectangle { y: 56; height: 2; color: "#F2994A"; width: parent.width * (1 - left / 60000) }
 }
 )";
 
@@ -74,18 +74,18 @@ int main(int argc, char **argv)
         return 1;
     }
     driver.resize(1400, 900);
-    UserBloc::instance().testTimerUpdated(UserBloc::kMaxTestTimer); // an hour: it keeps counting
+    UserBloc::instance().testTimerUpdated(UserBloc::kDefaultTestTimer); // the bar moves at every tick
     QTest::qWait(2000);                                             // the dashboard's first loads settle
     Router::instance().push(u"/test/civil-property"_s);
     TestScreenController *controller = nullptr;
-    QTest::qWaitFor(
+    const bool opened = QTest::qWaitFor(
         [&] {
             QQuickItem *screen = driver.currentScreen();
             controller = screen ? screen->findChild<TestScreenController *>() : nullptr;
             return controller && controller->questionOpen();
         },
         15000);
-    if (!controller || !controller->questionOpen()) {
+    if (!opened || !controller) {
         std::fprintf(stderr, "no question opened\n");
         return 1;
     }
@@ -138,7 +138,8 @@ int main(int argc, char **argv)
             controller->next();
         const int before = int(drawn.size());
         controller->next(); // past the last: the next page replaces the list
-        QTest::qWaitFor([&] { return drawn.size() > before; }, 10000);
+        if (!QTest::qWaitFor([&] { return drawn.size() > before; }, 10000))
+            std::fprintf(stderr, "no new page was drawn\n");
         QTest::qWait(400);
     }
     std::printf("page answer to first card drawn: median %.1f ms over %d pages\n", median(drawn),
