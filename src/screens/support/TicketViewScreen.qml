@@ -155,6 +155,8 @@ Page {
                 }
                 Accessible.name: "متن پیام"
                 onTextChanged: conversation.text = text
+                // Enter sends, as in a chat.
+                onSubmitted: conversation.sendMessage()
             }
             AbstractButton {
                 id: sendButton
