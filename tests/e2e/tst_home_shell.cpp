@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QStringList kTabLocations{u"/dashboard"_s, u"/booklets"_s, u"/shop"_s, u"/profile"_s};
-const QStringList kTabTitles{u"تست های من"_s, u"جزوات"_s, u"فروشگاه"_s, u"پروفایل"_s};
+// The profile tab shows no title of its own: its first section title stands for it.
+const QStringList kTabTitles{u"تست های من"_s, u"جزوات"_s, u"فروشگاه"_s, u"ابزارک ها"_s};
 const QStringList kTabShots{u"dashboard"_s, u"booklets"_s, u"shop"_s, u"profile"_s};
 } // namespace
 
