@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     }
     driver.resize(1400, 900);
     UserBloc::instance().testTimerUpdated(UserBloc::kDefaultTestTimer); // the bar moves at every tick
-    QTest::qWait(2000);                                             // the dashboard's first loads settle
+    QTest::qWait(2000);                                                 // the dashboard's first loads settle
     Router::instance().push(u"/test/civil-property"_s);
     TestScreenController *controller = nullptr;
     const bool opened = QTest::qWaitFor(

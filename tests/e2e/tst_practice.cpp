@@ -296,7 +296,8 @@ private slots:
         }
         QTRY_COMPARE(TestOutbox::instance().pending(), 3);
         m_app->screenshot(u"practice_offline_check"_s);
-        QVERIFY2(m_app->waitForText(u"3 پاسخ در صف ارسال"_s), qPrintable(TestOutbox::instance().pendingText()));
+        QVERIFY2(m_app->waitForText(u"3 پاسخ در صف ارسال"_s),
+                 qPrintable(TestOutbox::instance().pendingText()));
         m_app->shootAll(u"practice_offline"_s, {600, 1400});
         QTRY_VERIFY_WITH_TIMEOUT(TestOutbox::instance().retryScheduled(), 10000);
 
