@@ -1,7 +1,12 @@
-// A student who owns nothing in the shop: cards with prices and discounts, then a lesson and its
-// collection in the cart (the collection takes the lesson's place and greys its card).
+// A student who owns nothing buys in the shop: cards with prices and discounts, a lesson and then
+// its collection in the cart, the cart screen with a line removed, the payment page handed to the
+// desktop's opener, opened in a headless chromium and paid through its own form, the re-check, the
+// restart and what is owned afterwards; a failed payment that leaves the cart on the service; the
+// cart emptied after asking.
 #include "driver.h"
+#include "headless_browser.h"
 #include "modules/cart/cart_bloc.h"
+#include "ui/loading_overlay.h"
 #include "ui/toasts.h"
 
 #include <QDesktopServices>
@@ -58,6 +63,20 @@ class Shop : public Journey
         return nullptr;
     }
 
+    // Scrolls the grid until the product's card stands clear of the floating cart button, as a
+    // user would before tapping it.
+    void reveal(qint64 productId)
+    {
+        QQuickItem *card = gridCard(productId);
+        QQuickItem *grid = m_app->findNamed(u"productGrid"_s);
+        if (!card || !grid)
+            return;
+        auto *content = grid->property("contentItem").value<QQuickItem *>();
+        const qreal top = card->mapToItem(content, QPointF()).y();
+        grid->setProperty("contentY", std::max(grid->property("originY").toReal(), top - 16));
+        m_app->settle();
+    }
+
     QQuickItem *toggleOf(qint64 productId)
     {
         QQuickItem *card = gridCard(productId);
@@ -68,7 +87,11 @@ class Shop : public Journey
         return toggles.value(0);
     }
 
-    // An HTTP exchange with the payment pages, as the browser would have it.
+    HeadlessBrowser m_browser;
+    bool m_browserUp = false;
+
+    // An HTTP exchange with the payment pages, as a browser would have it; used only where
+    // chromium is missing.
     static QByteArray fetch(const QUrl &url, const QByteArray &verb, QUrl *redirect = nullptr)
     {
         QNetworkAccessManager nam;
@@ -85,10 +108,25 @@ class Shop : public Journey
         return body;
     }
 
-    // Submits the page's own form whose action ends with `action` ("pay" or "fail"); returns the
-    // page it leads to.
-    static QUrl submit(const QUrl &page, const QString &action)
+    // Opens the payment page the app handed over and presses the page's own button of the form
+    // whose action ends with `action` ("pay" or "fail"); returns the page it leads to and its text.
+    QUrl payOnPage(const QUrl &page, const QString &action, const QString &shots, QString *shown)
     {
+        const QString shotsDir = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/';
+        if (m_browserUp) {
+            if (!m_browser.open(page))
+                return {};
+            *shown = m_browser.text();
+            if (!shown->contains(u"پرداخت سفارش شماره"_s))
+                return {};
+            m_browser.screenshot(shotsDir + shots + u"_page.png"_s);
+            if (!m_browser.follow(
+                    u"document.querySelector('form[action*=\"/%1?\"] button').click()"_s.arg(action)))
+                return {};
+            *shown = m_browser.text();
+            m_browser.screenshot(shotsDir + shots + u"_return.png"_s);
+            return m_browser.location();
+        }
         const QString html = QString::fromUtf8(fetch(page, "GET"));
         const QRegularExpression form(u"<form method=\"post\" action=\"([^\"]*/"_s + action +
                                       u"\\?[^\"]*)\""_s);
@@ -97,6 +135,7 @@ class Shop : public Journey
             return {};
         QUrl back;
         fetch(page.resolved(QUrl(match.captured(1).replace(u"&amp;"_s, u"&"_s))), "POST", &back);
+        *shown = QString::fromUtf8(fetch(back, "GET"));
         return back;
     }
 
@@ -107,14 +146,17 @@ class Shop : public Journey
         if (!pay)
             return false;
         m_app->click(pay);
-        return m_app->waitForText(u"در انتظار پرداخت سفارش"_s) && m_sink.opened.size() == 1;
+        const bool shown = m_app->waitForText(u"در انتظار پرداخت سفارش"_s);
+        if (!shown || m_sink.opened.size() != 1)
+            qWarning() << "payment hand-off" << shown << m_sink.opened.size() << m_app->currentLocation()
+                       << m_app->currentScreenName();
+        return shown && m_sink.opened.size() == 1;
     }
 
     void openShopTab()
     {
         QTRY_VERIFY(m_app->findNamed(u"railItem2"_s));
-        QTRY_VERIFY(!CartBloc::instance().loading()); // its busy cover takes the clicks
-        QTest::qWait(600);                            // while it fades out
+        QTRY_VERIFY(!CartBloc::instance().loading());
         m_app->click(m_app->findNamed(u"railItem2"_s));
         QTRY_COMPARE(m_app->currentLocation(), u"/shop"_s);
     }
@@ -124,6 +166,9 @@ private slots:
     {
         QDesktopServices::setUrlHandler(u"http"_s, &m_sink, "open");
         QDesktopServices::setUrlHandler(u"https"_s, &m_sink, "open");
+        m_browserUp = m_browser.start();
+        if (!m_browserUp)
+            qWarning("chromium could not be started: the payment forms are sent over plain HTTP");
         QVERIFY(startApp());
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->signIn(u"09120000009"_s, u"shop1234"_s));
@@ -156,22 +201,119 @@ private slots:
         CartBloc &cart = CartBloc::instance();
         QTRY_VERIFY(!cart.loading());
         m_app->click(toggleOf(2));
+        // The button being changed shows the work; the window stays usable.
+        QVERIFY(toggleOf(2)->property("busy").toBool());
+        QVERIFY(!LoadingCover::instance().active());
         QTRY_COMPARE(cart.total(), 1);
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.toggleOf(2), CartBloc::Toggle::Remove);
         QVERIFY(m_app->waitForText(u"اتمام خرید (1)"_s));
 
-        QTest::qWait(600); // the busy cover fades out
+        QVERIFY(!toggleOf(2)->property("busy").toBool());
         m_app->click(toggleOf(1));
         QTRY_VERIFY(cart.cart().contains(1) && !cart.cart().contains(2));
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.toggleOf(2), CartBloc::Toggle::Included);
         QCOMPARE(toggleOf(2)->property("toggle").toInt(), int(CartBloc::Toggle::Included));
-        QTest::qWait(600);
         m_app->click(toggleOf(2)); // only explained
         QVERIFY(m_app->waitForText(u"شما قبلا این محصول یا محتوا مجموعه را به سبد خرید اضافه کرده اید"_s));
+        QCOMPARE(cart.toggleOf(3), CartBloc::Toggle::Included); // the collection's other lessons too
+        QCOMPARE(cart.toggleOf(4), CartBloc::Toggle::Included);
+        reveal(6);
+        m_app->click(toggleOf(6));
+        QTRY_COMPARE(cart.total(), 2);
+        QTRY_VERIFY(!cart.loading());
         QTest::qWait(300);
         m_app->shootAll(u"shop_in_cart"_s);
+    }
+
+    void cartScreen()
+    {
+        QVERIFY(m_app->clickText(u"اتمام خرید (2)"_s));
+        QVERIFY(m_app->waitForScreen(u"CartScreen"_s));
+        QVERIFY(m_app->waitForText(u"مجموعه جامع حقوق مدنی"_s));
+        QVERIFY(m_app->findText(u"-205,000 تومان"_s)); // 620,000 + 260,000 − (480,000 + 195,000)
+        m_app->shootAll(u"cart"_s);
+
+        QList<QQuickItem *> removes;
+        collect(m_app->window()->contentItem(), u"removeLine"_s, removes);
+        QCOMPARE(removes.size(), 2);
+        const qint64 removed =
+            removes.last()->parentItem()->parentItem()->property("line").value<CartProduct>().id();
+        m_app->click(removes.last());
+        QVERIFY(removes.last()->property("busy").toBool());
+        QTRY_COMPARE(CartBloc::instance().total(), 1);
+        QTRY_VERIFY(!CartBloc::instance().loading());
+        QVERIFY(!CartBloc::instance().cart().contains(removed));
+        QVERIFY(CartBloc::instance().cart().contains(1)); // the collection is what is paid below
+    }
+
+    // Paid on the payment page: the re-check shows it, the restart leads home, and the collection
+    // and its lessons are owned and out of the cart.
+    void payment()
+    {
+        QVERIFY(payInApp());
+        const QUrl page = m_sink.opened.first();
+        QCOMPARE(page.host(), u"127.0.0.1"_s);
+        QCOMPARE(CartBloc::instance().total(), 1); // nothing is emptied before it is paid
+        m_app->shootAll(u"payment_waiting"_s);
+
+        QString shown;
+        const QUrl back = payOnPage(page, u"pay"_s, u"browser_paid"_s, &shown);
+        QCOMPARE(QUrlQuery(back).queryItemValue(u"success"_s), u"1"_s);
+        QVERIFY(shown.contains(u"پرداخت انجام شد"_s));
+
+        QVERIFY(m_app->clickText(u"بررسی مجدد پرداخت"_s));
+        QVERIFY(m_app->waitForText(u"پرداخت انجام شد"_s));
+        QVERIFY(m_app->findNamed(u"referenceId"_s));
+        QVERIFY(!m_app->findNamed(u"referenceId"_s)->property("text").toString().isEmpty());
+        m_app->shootAll(u"payment_done"_s);
+
+        QVERIFY(m_app->clickText(u"صفحه اصلی"_s));
+        QVERIFY(m_app->waitForScreen(u"HomeScreen"_s));
+        QTRY_COMPARE(m_app->currentLocation(), u"/dashboard"_s);
+        QTRY_COMPARE(CartBloc::instance().total(), 0);
+        openShopTab();
+        QTRY_VERIFY(gridCard(1));
+        QTRY_VERIFY(gridCard(1)->parentItem()->property("product").value<Product>().owned);
+        QVERIFY(gridCard(2)->parentItem()->property("product").value<Product>().owned);
+    }
+
+    // A failed payment: nothing owned, the cart still on the service; then emptied after asking.
+    void failedPaymentAndEmptying()
+    {
+        CartBloc &cart = CartBloc::instance();
+        QTRY_VERIFY(toggleOf(6));
+        reveal(6);
+        m_app->click(toggleOf(6));
+        QTRY_COMPARE(cart.total(), 1);
+        QTRY_VERIFY(!cart.loading());
+        QVERIFY(m_app->clickText(u"اتمام خرید (1)"_s));
+        QVERIFY(m_app->waitForScreen(u"CartScreen"_s));
+        QTRY_VERIFY(m_app->findNamed(u"payButton"_s));
+        QVERIFY(payInApp());
+        QString shown;
+        const QUrl back = payOnPage(m_sink.opened.first(), u"fail"_s, u"browser_failed"_s, &shown);
+        QCOMPARE(QUrlQuery(back).queryItemValue(u"success"_s), u"0"_s);
+        QVERIFY(shown.contains(u"پرداخت ناموفق!"_s));
+        QVERIFY(m_app->clickText(u"بررسی مجدد پرداخت"_s));
+        QVERIFY(m_app->waitForText(u"پرداخت ناموفق!"_s));
+        m_app->shootAll(u"payment_failed"_s);
+        QVERIFY(m_app->clickText(u"صفحه اصلی"_s));
+        QTRY_COMPARE(m_app->currentLocation(), u"/dashboard"_s);
+        QTRY_VERIFY(!cart.loading());
+        QCOMPARE(cart.total(), 1); // still on the service
+
+        QVERIFY(m_app->clickText(u"اتمام خرید (1)"_s));
+        QVERIFY(m_app->waitForScreen(u"CartScreen"_s));
+        QTRY_VERIFY(m_app->findNamed(u"cartClear"_s));
+        m_app->click(m_app->findNamed(u"cartClear"_s));
+        QVERIFY(m_app->waitForText(u"آیا میخواهید سبد خرید خالی شود؟"_s));
+        QVERIFY(m_app->answerDialog(u"بله"_s));
+        QVERIFY(m_app->waitForText(u"سبد خرید خالی می باشد"_s));
+        QTRY_VERIFY(!cart.loading());
+        QCOMPARE(cart.total(), 0);
+        m_app->shootAll(u"cart_empty"_s);
     }
 };
 

@@ -117,8 +117,10 @@ private slots:
         bloc.added(product(1));
         QTRY_COMPARE(calls().size(), 2); // started's GET, then the add's POST
         m_server->then("GET", u"cart"_s, FakeReply::json(cartOf({1})));
-        bloc.added(product(2)); // waits behind the first add
+        bloc.added(product(2));                            // waits behind the first add
+        QCOMPARE(bloc.pendingIds(), (QVariantList{1, 2})); // both buttons show their work
         QTRY_COMPARE(m_server->requests().size(), 3);
+        QTRY_COMPARE(bloc.pendingIds(), QVariantList{2}); // the first is done
         m_server->on("GET", u"cart"_s, FakeReply::json(cartOf({1, 2})));
         QTRY_VERIFY(!bloc.loading());
         QCOMPARE(calls(), (QStringList{u"GET cart"_s, u"POST cart 1"_s, u"GET cart"_s, u"POST cart 2"_s,
@@ -127,6 +129,7 @@ private slots:
         // Busy from the first event to the last: never idle in between.
         QCOMPARE(loadingSeen.count(false), 1);
         QCOMPARE(loadingSeen.last(), false);
+        QVERIFY(bloc.pendingIds().isEmpty());
     }
 
     // Two quick taps on "add" give one line; two on "remove" one removal.
@@ -253,6 +256,7 @@ private slots:
         QSignalSpy failed(&bloc, &CartBloc::failed);
         bloc.clear();
         QCOMPARE(bloc.total(), 0);
+        QVERIFY(!bloc.isPending(8) && !bloc.isPending(9));
         QTRY_VERIFY(!bloc.loading());
         QTest::qWait(200);
         QCOMPARE(bloc.total(), 0);

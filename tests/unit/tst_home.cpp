@@ -117,9 +117,8 @@ private slots:
         QCOMPARE(home.cartLabel(), u"اتمام خرید (2)"_s);
 
         CartBloc::instance().publish({two, true, {}});
-        QVERIFY(LoadingCover::instance().active());
-        emit CartBloc::instance().failed(u"x"_s); // still loading: still covered
-        QVERIFY(LoadingCover::instance().active());
+        QVERIFY(!LoadingCover::instance().active()); // a cart change covers nothing
+        emit CartBloc::instance().failed(u"x"_s);
         QCOMPARE(Toasts::instance().message(), u"x"_s);
         Cart one;
         one.total = 1;

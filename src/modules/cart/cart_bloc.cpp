@@ -42,6 +42,37 @@ void CartBloc::publish(const CartState &state)
     emit stateChanged();
 }
 
+namespace {
+
+// The product an add or remove is about; 0 for the other events.
+qint64 productOf(const CartEvent &event)
+{
+    if (const auto *added = std::get_if<cart_events::CartItemAdded>(&event.payload))
+        return added->item.id;
+    if (const auto *removed = std::get_if<cart_events::CartItemRemoved>(&event.payload))
+        return removed->productId;
+    return 0;
+}
+
+} // namespace
+
+QVariantList CartBloc::pendingIds() const
+{
+    QVariantList ids;
+    for (qint64 id : m_pending)
+        if (!ids.contains(id))
+            ids << id;
+    return ids;
+}
+
+void CartBloc::setPending(const QList<qint64> &pending)
+{
+    if (pending == m_pending)
+        return;
+    m_pending = pending;
+    emit pendingChanged();
+}
+
 void CartBloc::add(const CartEvent &event)
 {
     qCDebug(lcTavirel).noquote() << u"CartBloc "_s + event.toString();
@@ -52,6 +83,8 @@ void CartBloc::add(const CartEvent &event)
     if (std::holds_alternative<cart_events::CartStarted>(event.payload))
         m_started = true;
     m_queue.push_back(event);
+    if (const qint64 id = productOf(event))
+        setPending(m_pending + QList<qint64>{id});
     if (!m_running)
         startDetached(drain(), "CartBloc");
     else
@@ -73,7 +106,14 @@ QCoro::Task<> CartBloc::drain()
         self->m_queue.pop_front();
         // The handler's own first state: the cart as it is, busy, no message.
         self->publish({self->m_state.cart, true, std::nullopt});
-        co_await self->handle(std::move(event), self->m_epoch);
+        const qint64 id = productOf(event);
+        const quint64 epoch = self->m_epoch;
+        co_await self->handle(std::move(event), epoch);
+        if (self && id && self->m_epoch == epoch) {
+            QList<qint64> pending = self->m_pending;
+            pending.removeOne(id);
+            self->setPending(pending);
+        }
     }
     if (self) {
         self->m_running = false;
@@ -215,6 +255,7 @@ void CartBloc::_onCartClear()
 {
     ++m_epoch; // whatever runs now answers for the previous account
     m_queue.clear();
+    setPending({});
     m_started = false;
     m_loadError.clear();
     publish({Cart::empty(), m_running, std::nullopt});

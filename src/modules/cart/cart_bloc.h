@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
@@ -31,6 +32,8 @@ class CartBloc : public QObject
     Q_PROPERTY(qint64 total READ total NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
+    // The products whose add or remove is waiting or running; their buttons show the work.
+    Q_PROPERTY(QVariantList pending READ pendingIds NOTIFY pendingChanged)
 
 public:
     // What the cart toggle of a product does.
@@ -59,6 +62,8 @@ public:
     bool loading() const { return m_state.loading; }
     // The text of a failed read of the cart, until a read succeeds; empty otherwise.
     const QString &loadError() const { return m_loadError; }
+    Q_INVOKABLE bool isPending(qint64 productId) const { return m_pending.contains(productId); }
+    QVariantList pendingIds() const;
 
     void add(const CartEvent &event);
     Q_INVOKABLE void started() { add(CartEvent::started()); }
@@ -81,6 +86,7 @@ signals:
     void stateChanged();
     // Once per failed event, with the failure's text.
     void failed(const QString &message);
+    void pendingChanged();
 
 private:
     QCoro::Task<> drain();
@@ -92,11 +98,13 @@ private:
     void _onCartClear();
     void finish(const Cart &cart, std::optional<QString> failure);
     void fail(QLatin1StringView handler, std::exception_ptr error);
+    void setPending(const QList<qint64> &pending);
 
     Backend m_backend;
     CartState m_state = CartState::initial();
     QString m_loadError;
     std::deque<CartEvent> m_queue;
+    QList<qint64> m_pending; // one entry per waiting or running add/remove
     bool m_running = false;
     bool m_started = false;
     quint64 m_epoch = 0;

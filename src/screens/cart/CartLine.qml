@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavirel
 
@@ -66,14 +67,34 @@ ItemDelegate {
             }
         }
         ToolButton {
+            id: removeButton
+            readonly property bool busy: CartBloc.pending.indexOf(root.line.id) >= 0
             objectName: "removeLine"
             Accessible.name: "حذف " + root.line.title + " از سبد خرید"
             ToolTip.visible: hovered
             ToolTip.text: "حذف از سبد خرید"
             enabled: !CartBloc.loading
-            contentItem: MaterialIcon {
-                text: "remove_circle_outline"
-                color: "#B92121"
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: !removeButton.busy
+                    text: "remove_circle_outline"
+                    color: "#B92121"
+                }
+                Loader {
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    active: removeButton.busy
+                    sourceComponent: BusyIndicator {
+                        objectName: "removeLineBusy"
+                        running: true
+                        padding: 0
+                        Material.accent: "#B92121"
+                    }
+                }
             }
             onClicked: root.removeTapped()
         }

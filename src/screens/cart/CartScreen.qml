@@ -211,10 +211,15 @@ Page {
     }
 
     Loader {
+        id: waitingLoader
+
+        // Named here: inside the page, "controller" is the page's own property.
+        readonly property PaymentWaitingController waiting: controller.waiting
+
         anchors.fill: parent
-        active: controller.waiting !== null
+        active: waiting !== null
         sourceComponent: PaymentWaitingScreen {
-            controller: controller.waiting
+            controller: waitingLoader.waiting
         }
     }
 }

@@ -5,7 +5,6 @@
 #include "routing/router.h"
 #include "services/detached_task.h"
 #include "ui/dialogs.h"
-#include "ui/loading_overlay.h"
 #include "ui/status_bar.h"
 #include "ui/toasts.h"
 
@@ -55,7 +54,7 @@ const QStringList &HomeController::tabLocations()
     return locations;
 }
 
-HomeController::HomeController(QObject *parent) : QObject(parent), m_overlay(new LoadingOverlay(this))
+HomeController::HomeController(QObject *parent) : QObject(parent)
 {
     connect(&Theme::instance(), &Theme::darkChanged, this, [this] {
         emit themeChanged();
@@ -157,10 +156,6 @@ void HomeController::requestExit()
 
 void HomeController::onCartState()
 {
-    const CartState &state = CartBloc::instance().state();
-    if (state.loading)
-        m_overlay->show();
-    else
-        m_overlay->hide();
+    // Cart changes cover nothing: the button being changed shows the work.
     emit cartChanged();
 }

@@ -5,10 +5,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class LoadingOverlay;
-
 // The signed-in frame: which of the four tabs is shown, where the rail and the bar lead, the
-// cart button, and the cart's busy cover and failure toasts.
+// cart button and the cart's failure toasts.
 class HomeController : public QObject
 {
     Q_OBJECT
@@ -53,6 +51,5 @@ private:
     void onCartState();
 
     QString m_slug = QStringLiteral("dashboard");
-    LoadingOverlay *m_overlay;
     bool m_asking = false;
 };

@@ -9,8 +9,9 @@ import Tavirel
 Rectangle {
     id: root
 
+    // Null for a moment while the cart screen is torn down, before this page goes.
     required property PaymentWaitingController controller
-    readonly property var order: controller.order
+    readonly property var order: controller ? controller.order : ({ "id": 0, "status": -1 })
     readonly property color statusColor: order.status === OrderStatus.success ? "#90C02D"
                                          : order.status === OrderStatus.fail ? "#B92121" : Theme.primary
 
@@ -34,7 +35,7 @@ Rectangle {
             text: "close"
             color: "white"
         }
-        onClicked: root.controller.back()
+        onClicked: root.controller?.back()
     }
 
     Flickable {
@@ -53,7 +54,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "paymentHint"
-                visible: root.controller.showHint
+                visible: root.controller?.showHint ?? false
                 Layout.fillWidth: true
                 Layout.bottomMargin: 12
                 implicitHeight: hint.implicitHeight + 32
@@ -102,7 +103,7 @@ Rectangle {
                         visible: text.length > 0
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: 18
-                        text: root.controller.title
+                        text: root.controller?.title ?? ""
                         size: 20
                         color: root.order.status === OrderStatus.success ? "#90C02D"
                                : root.order.status === OrderStatus.fail ? "#B92121" : Theme.titleText
@@ -147,36 +148,36 @@ Rectangle {
                         Item { Layout.fillWidth: true }
                         PrimaryText {
                             objectName: "orderAmount"
-                            text: root.controller.amountText
+                            text: root.controller?.amountText ?? ""
                         }
                     }
                     Item { implicitHeight: 24 }
                     Button {
                         objectName: "recheckButton"
-                        visible: root.controller.canRecheck && !root.controller.rechecking
+                        visible: (root.controller?.canRecheck ?? false) && !(root.controller?.rechecking ?? false)
                         Layout.fillWidth: true
                         text: "بررسی مجدد پرداخت"
                         Material.background: root.statusColor
                         Material.foreground: "white"
-                        onClicked: root.controller.recheck()
+                        onClicked: root.controller?.recheck()
                     }
                     BusyIndicator {
-                        visible: root.controller.rechecking
+                        visible: root.controller?.rechecking ?? false
                         running: visible
                         Layout.alignment: Qt.AlignHCenter
                     }
                     Item {
-                        visible: root.controller.canRecheck
+                        visible: root.controller?.canRecheck ?? false
                         implicitHeight: 8
                     }
                     Button {
                         objectName: "homeButton"
-                        visible: root.controller.showHome
+                        visible: root.controller?.showHome ?? false
                         Layout.fillWidth: true
                         text: "صفحه اصلی"
                         Material.background: Theme.secondary
                         Material.foreground: "white"
-                        onClicked: root.controller.back()
+                        onClicked: root.controller?.back()
                     }
                 }
             }
