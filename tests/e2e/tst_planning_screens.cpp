@@ -1,13 +1,18 @@
 // The learning method, the leaderboard and the planning form with its range picker, opened in the
 // real window against the local service, light and dark.
 #include "driver.h"
+#include "helpers/date_time.h"
 #include "modules/account/user_bloc.h"
 #include "routing/router.h"
+#include "ui/range_picker/jalali_range_picker.h"
 
 #include <QJsonArray>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -83,19 +88,39 @@ private slots:
         m_app->click(m_app->findNamed(u"dateCard"_s));
         QVERIFY(m_app->waitForText(u"تایید"_s));
         m_app->shootAll(u"range-picker"_s, {600, 1000, 1400});
+        // Page Down turns the months: Esfand of the next leap year has its 30th, and the last month
+        // ends the turning.
+        auto *model = m_app->window()->findChild<JalaliRangePicker *>();
+        QVERIFY(model);
+        const auto turnUntil = [&](const std::function<bool()> &reached) {
+            for (int i = 0; i < 700 && !reached() && model->canGoNext(); ++i)
+                m_app->pressKey(Qt::Key_PageDown);
+            return reached();
+        };
+        QVERIFY(
+            turnUntil([&] { return model->month() == 12 && date_time::isJalaliLeapYear(model->year()); }));
+        QVERIFY(m_app->findText(u"30"_s));
+        m_app->shootAll(u"range-picker-leap-esfand"_s, {600});
+        QVERIFY(turnUntil([&] { return !model->canGoNext(); }));
+        QCOMPARE(model->title(), u"آذر 1450"_s);
+        m_app->shootAll(u"range-picker-last-month"_s, {600});
         // Dismissing the picker changes nothing.
         m_app->pressKey(Qt::Key_Escape);
         // The closing picker holds the input until it has faded out.
         QTRY_VERIFY(!m_app->findText(u"تایید"_s));
 
-        // Saved with the defaults (every package, the next 30 days): the calendar follows.
+        // Saved over the next 30 days with Friday resting and one lesson unticked: the calendar
+        // follows, without that lesson.
         m_app->settle();
+        m_app->click(m_app->findNamed(u"lessonCheck0_1"_s));
         m_app->click(m_app->findNamed(u"savePlanButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
         QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
         QVERIFY(m_app->waitForScreen(u"PlanScreen"_s));
         QTRY_VERIFY_WITH_TIMEOUT(UserBloc::instance().state().isPlanActivated(), 8000);
         m_app->waitForPages();
+        QVERIFY(m_app->waitForText(u"حقوق مدنی - حقوق مدنی ۱: اموال و مالکیت"_s));
+        QVERIFY(!m_app->findText(u"حقوق مدنی - حقوق مدنی ۲: قواعد عمومی قراردادها"_s));
         m_app->shootAll(u"plan-calendar"_s, {600, 1400});
     }
 };

@@ -85,7 +85,7 @@ class TstTestOutbox : public QObject
     // A fresh outbox object over the same store, as after a restart of the application.
     void restartOutbox(const QString &user = kStudent)
     {
-        m_outbox = std::make_unique<TestOutbox>();
+        m_outbox = std::make_unique<TestOutbox>(nullptr);
         m_outbox->setUser(user);
     }
 

@@ -122,7 +122,7 @@ TestOutbox::TestOutbox(QObject *parent) : QObject(parent)
 
 TestOutbox &TestOutbox::instance()
 {
-    static TestOutbox *outbox = new TestOutbox;
+    static TestOutbox *outbox = new TestOutbox(nullptr);
     return *outbox;
 }
 

@@ -51,7 +51,9 @@ public:
     static constexpr int kFirstRetryMs = 1000;
     static constexpr int kLastRetryMs = 60'000;
 
-    explicit TestOutbox(QObject *parent = nullptr);
+    // Deliberately not default-constructible: QML would then build a second outbox of its own,
+    // sending the same entries again, instead of asking create() for the application's one.
+    explicit TestOutbox(QObject *parent);
     static TestOutbox &instance();
     static TestOutbox *create(QQmlEngine *, QJSEngine *);
 
