@@ -23,6 +23,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBoxVersion = 1;
+
+// An earlier user's box, opened again by name; null when the store cannot open it now.
+Box *reopen(const QString &name)
+{
+    try {
+        return LocalStore::instance().openBox(name, kBoxVersion);
+    } catch (const std::exception &error) {
+        qCWarning(lcTavirel) << "outbox: cannot open an earlier box:" << error.what();
+        return nullptr;
+    }
+}
+
 // Keys are zero-padded sequence numbers, so their text order is the order of the entries.
 constexpr int kKeyWidth = 12;
 
@@ -215,6 +227,7 @@ QCoro::Task<> TestOutbox::pump()
     QPointer<TestOutbox> self(this);
     while (m_box) {
         Box *box = m_box;
+        const QString name = box->name();
         const QStringList keys = orderedKeys();
         if (keys.isEmpty())
             break;
@@ -242,19 +255,24 @@ QCoro::Task<> TestOutbox::pump()
         }
         if (!self)
             co_return;
+        // The box is found again by its name: the user (or the whole store) may have changed while
+        // the entry was out, and the pointer taken before may be gone.
+        const bool stillCurrent = m_box && m_box->name() == name;
+        box = stillCurrent ? m_box : reopen(name);
         if (outcome == Outcome::hold) {
             m_held = true; // until the same user signs in again
             break;
         }
         if (outcome == Outcome::retry) {
-            if (box == m_box) {
+            if (stillCurrent) {
                 m_retry.start(m_retryMs);
                 m_retryMs = std::min(m_retryMs * 2, kLastRetryMs);
             }
             break;
         }
-        box->remove(key);
-        if (box == m_box) {
+        if (box)
+            box->remove(key);
+        if (stillCurrent) {
             m_retryMs = kFirstRetryMs;
             emit pendingChanged();
         }

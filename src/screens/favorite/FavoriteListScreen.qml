@@ -9,6 +9,7 @@ Page {
     id: page
 
     property var route
+    readonly property color barColor: Theme.dark ? "#5C6FE1" : "#8998FE"
 
     objectName: "favoriteListScreen"
     background: Rectangle { color: Theme.background }
@@ -34,7 +35,7 @@ Page {
         title: controller.loading || controller.errorText !== "" ? "" : "نشانک ها"
         size: 20
         showBack: true
-        backgroundColor: Theme.dark ? "#5C6FE1" : "#8998FE"
+        backgroundColor: page.barColor
         onBackTapped: page.close()
     }
 
@@ -56,19 +57,12 @@ Page {
         spacing: 0
         visible: !controller.loading && controller.errorText === ""
 
-        TabBar {
+        CategoryTabBar {
             id: tabs
-            objectName: "favoriteTabs"
             Layout.fillWidth: true
-            Repeater {
-                model: controller.categories
-                TabButton {
-                    required property var modelData
-                    text: modelData.title
-                    width: implicitWidth + 24
-                    font.family: Theme.fontFamily
-                }
-            }
+            color: page.barColor
+            model: controller.categories
+            barObjectName: "favoriteTabs"
         }
         StackLayout {
             id: pages

@@ -2,5 +2,4 @@ list(APPEND CORE_SOURCES screens/home/home_controller.h screens/home/home_contro
 list(APPEND CORE_QML
     screens/home/HomeScreen.qml
     screens/home/BottomNavbarWidget.qml
-    screens/home/NavigationRail.qml
-    screens/home/TabPlaceholder.qml)
+    screens/home/NavigationRail.qml)
