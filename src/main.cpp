@@ -2,6 +2,7 @@
 #include "app/app_setup.h"
 #include "app/single_instance.h"
 #include "services/api_client.h"
+#include "services/version.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
@@ -29,25 +31,60 @@ void reportFirstFrame(QQmlApplicationEngine &engine)
             Qt::SingleShotConnection);
     }
 }
+
+const QCommandLineOption kApiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
+
+void setUpParser(QCommandLineParser &parser)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(kApiBaseUrl);
+    parser.addPositionalArgument(u"link"_s, u"A location to open, e.g. tavirel://dashboard."_s, u"[link]"_s);
+}
+
+// --help and --version only print, so they must work in a terminal without a display: they are
+// answered before the GUI application (which needs a platform plugin) exists.
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName(u"tavirel"_s);
+    QCoreApplication::setApplicationVersion(getGlobalCurrentAppVersion());
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        QCommandLineParser parser;
+        setUpParser(parser);
+        parser.process(app); // prints and exits
+        return 0;
+    }
+
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(u"tavirel"_s);
+    setIdentity();
     QGuiApplication::setApplicationDisplayName(u"Tavirel"_s);
 #ifdef TAVIREL_APP_ID
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVIREL_APP_ID));
 #endif
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption apiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
-    parser.addOption(apiBaseUrl);
-    parser.addPositionalArgument(u"link"_s, u"A location to open, e.g. tavirel://dashboard."_s, u"[link]"_s);
+    setUpParser(parser);
     parser.process(app);
-    if (parser.isSet(apiBaseUrl)) {
-        const QUrl url(parser.value(apiBaseUrl), QUrl::StrictMode);
+    if (parser.isSet(kApiBaseUrl)) {
+        const QUrl url(parser.value(kApiBaseUrl), QUrl::StrictMode);
         if (!url.isValid() || url.scheme().isEmpty()) {
             std::fprintf(stderr, "tavirel: --api-base-url needs an absolute address\n");
             return 2;
