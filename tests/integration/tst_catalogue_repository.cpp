@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -317,7 +318,8 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QJsonObject>("answer");
-        for (const char *call : {"getProductBySlug", "getContent", "getTest"}) {
+        static constexpr std::array kCalls{"getProductBySlug", "getContent", "getTest"};
+        for (const char *call : kCalls) {
             const QJsonObject record = QByteArrayView(call) == "getContent" ? contentJson()
                                        : QByteArrayView(call) == "getTest"  ? detailsJson()
                                                                             : productJson();

@@ -136,7 +136,11 @@ private:
     QHash<QString, Answer> m_answers;
     QList<QByteArray> m_requests;
 };
+} // namespace
 
+Q_DECLARE_METATYPE(RawServer::Answer)
+
+namespace {
 QByteArray bodyOf(int size)
 {
     QByteArray body(size, Qt::Uninitialized);
@@ -426,8 +430,6 @@ private slots:
         QCOMPARE(mimeTypeOfName(u"x.unknownext"_s), QString());
     }
 };
-
-Q_DECLARE_METATYPE(RawServer::Answer)
 
 QTEST_GUILESS_MAIN(TestDownloadManager)
 #include "tst_download_manager.moc"
