@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -318,16 +317,16 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QJsonObject>("answer");
-        static constexpr std::array kCalls{"getProductBySlug", "getContent", "getTest"};
-        for (const char *call : kCalls) {
-            const QJsonObject record = QByteArrayView(call) == "getContent" ? contentJson()
-                                       : QByteArrayView(call) == "getTest"  ? detailsJson()
-                                                                            : productJson();
-            QTest::addRow("%s: record without data", call) << QString::fromLatin1(call) << record;
-            QTest::addRow("%s: data null", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonValue::Null}};
-            QTest::addRow("%s: data a list", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonArray{record}}};
+        for (const QByteArray &call : {"getProductBySlug"_ba, "getContent"_ba, "getTest"_ba}) {
+            const QJsonObject record = call == "getContent" ? contentJson()
+                                       : call == "getTest"  ? detailsJson()
+                                                            : productJson();
+            const QString name = QString::fromLatin1(call);
+            QTest::newRow(QByteArray(call + ": record without data").constData()) << name << record;
+            QTest::newRow(QByteArray(call + ": data null").constData())
+                << name << QJsonObject{{"data"_L1, QJsonValue::Null}};
+            QTest::newRow(QByteArray(call + ": data a list").constData())
+                << name << QJsonObject{{"data"_L1, QJsonArray{record}}};
         }
         QJsonObject badAnswer = detailsJson();
         badAnswer.insert("answer"_L1,
