@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 LocalService::LocalService()
@@ -232,12 +234,39 @@ void AppDriver::settle()
         qWarning("no frame was drawn");
 }
 
+namespace {
+// Scrolls every list or flickable around the item so that the item is in view, as a user scrolls
+// to a control before tapping it (a tap at a place scrolled away would land on whatever is there).
+void scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        const QQuickItem *content = up->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal top = up->property("contentY").toReal();
+        const qreal origin = up->property("originY").toReal();
+        if (box.top() >= top && box.bottom() <= top + up->height())
+            continue;
+        const qreal most = origin + std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+        const qreal wanted = box.center().y() - up->height() / 2;
+        up->setProperty("contentY", std::clamp(wanted, origin, most));
+    }
+}
+} // namespace
+
 void AppDriver::click(QQuickItem *item)
 {
     // Pages take no input while they are sliding in or out; a user waits for them too.
     waitForPages();
     // A control made a moment ago has its place only once the next frame is drawn.
     const QPointer<QQuickItem> target = item;
+    settle();
+    if (!target)
+        return;
+    scrollIntoView(item);
     settle();
     if (!target)
         return;
