@@ -28,6 +28,8 @@ FocusScope {
     property string text
     property bool passwordShown: false
     property string errorText
+    // What a screen reader calls the field: its label where it has one, else the hint.
+    property string accessibleName: decoration.hint
     readonly property bool multiline: TextFieldRules.isMultiline(textFieldType) || maxLines !== 1
     readonly property Item input: loader.item ? loader.item.input : null
 
@@ -103,6 +105,8 @@ FocusScope {
                     objectName: "visibilityToggle"
                     visible: root.textFieldType === TextFieldType.PASSWORD
                     focusPolicy: Qt.NoFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.passwordShown ? "پنهان کردن رمز عبور" : "نمایش رمز عبور"
                     implicitWidth: 32
                     implicitHeight: 24
                     contentItem: MaterialIcon {
@@ -159,6 +163,9 @@ FocusScope {
             readonly property Item input: this
 
             focus: true
+            // Re-applied when the echo mode changes: turning a field into a password field
+            // leaves it without its name otherwise.
+            Accessible.name: echoMode, root.accessibleName
             // The style's own paddings make room for its underline; the frame does that here.
             leftPadding: 0
             rightPadding: 0
@@ -217,6 +224,7 @@ FocusScope {
                 id: area
 
                 focus: true
+                Accessible.name: root.accessibleName
                 leftPadding: 0
                 rightPadding: 0
                 topPadding: 0

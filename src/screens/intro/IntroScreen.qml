@@ -74,6 +74,9 @@ Page {
     Label {
         text: "رد کردن"
         textFormat: Text.PlainText
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: controller.skip()
         anchors.top: parent.top
         anchors.topMargin: 40
         anchors.right: parent.right
