@@ -40,6 +40,8 @@ ToolBar {
                 color: Theme.onAppBar
             }
             onClicked: root.backTapped()
+
+            FocusRing {}
         }
         BoldText {
             objectName: "appBarTitle"

@@ -163,9 +163,10 @@ FocusScope {
             readonly property Item input: this
 
             focus: true
-            // Re-applied when the echo mode changes: turning a field into a password field
-            // leaves it without its name otherwise.
-            Accessible.name: echoMode, root.accessibleName
+            Accessible.name: root.accessibleName
+            // Qt Quick reports no name for a password field: its description, which screen
+            // readers announce instead, is the label then rather than the hint.
+            Accessible.description: echoMode === TextInput.Password ? root.accessibleName : root.decoration.hint
             // The style's own paddings make room for its underline; the frame does that here.
             leftPadding: 0
             rightPadding: 0
@@ -218,7 +219,8 @@ FocusScope {
             contentHeight: area.implicitHeight
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
-            focus: true
+            // Not a focus item itself: in the loader's focus scope the editor must be the only
+            // one, or Tab leaves the focus on the flickable and typing goes nowhere.
 
             TextArea.flickable: TextArea {
                 id: area

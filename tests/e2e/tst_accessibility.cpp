@@ -8,6 +8,7 @@
 #include "screens/settings/display_settings.h"
 #include "screens/test/test_screen_controller.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -48,6 +49,7 @@ const QStringList kInteractiveRoles{u"push button"_s,
                                     u"button"_s};
 const QStringList kDialogRoles{u"dialog"_s, u"alert"_s, u"file chooser"_s};
 constexpr int kWalkTimeoutMs = 60000;
+constexpr int kPasswordTextRole = 40; // ATSPI_ROLE_PASSWORD_TEXT
 } // namespace
 
 class AccessibilityJourney : public Journey
@@ -131,7 +133,11 @@ private:
         for (const QJsonValue &value : nodes) {
             const QJsonObject node = value.toObject();
             const QString role = node["roleName"_L1].toString();
-            const QString name = node["name"_L1].toString().trimmed();
+            QString name = node["name"_L1].toString().trimmed();
+            // Qt Quick gives a password field no name, only its description, which is what a
+            // screen reader announces for it.
+            if (name.isEmpty() && node["role"_L1].toInt() == kPasswordTextRole)
+                name = node["description"_L1].toString().trimmed();
             if (!has(node, u"showing"_s))
                 continue;
             names.insert(name);
@@ -157,7 +163,33 @@ private:
         for (const QString &name : expected)
             if (!names.contains(name))
                 problems << u"nothing named \"%1\""_s.arg(name);
+        problems << silentTabStops();
         return problems.isEmpty() ? QString() : screen + u":\n  "_s + problems.join(u"\n  "_s);
+    }
+
+    // Walks the Tab order once round: a stop on an item with no accessible role is one a screen
+    // reader cannot announce, and nothing draws its focus either.
+    QStringList silentTabStops()
+    {
+        QStringList out;
+        QQuickItem *first = nullptr;
+        for (int i = 0; i < 60; ++i) {
+            m_app->pressKey(Qt::Key_Tab);
+            QQuickItem *focused = m_app->window()->activeFocusItem();
+            if (!focused || focused == first)
+                break;
+            if (!first)
+                first = focused;
+            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+            if (!accessible || !accessible->isValid()) {
+                const QString type =
+                    QString::fromUtf8(focused->metaObject()->className()).section(u'_', 0, 0);
+                const QString stop = u"Tab stops on a %1 no screen reader can name"_s.arg(type);
+                if (!out.contains(stop))
+                    out << stop;
+            }
+        }
+        return out;
     }
 
     bool open(const QString &location, const QString &screen)
@@ -359,10 +391,10 @@ private slots:
 
         // The display settings open with the text-style dialog over them.
         QVERIFY(open(u"/settings/display"_s, u"TextDisplayScreen"_s));
-        QTRY_VERIFY(m_app->findNamed(u"dialogFontSize"_s));
-        problems << audit(u"display-settings-text-style"_s);
+        QVERIFY(m_app->waitForText(u"تنظیم مجدد"_s));
+        problems << audit(u"display-settings-text-style"_s, {u"تنظیمات متن"_s});
         m_app->pressKey(Qt::Key_Escape);
-        QTRY_VERIFY(!m_app->findNamed(u"dialogFontSize"_s));
+        QTRY_VERIFY(!m_app->findText(u"تنظیم مجدد"_s));
         // The time allowed per question, as the profile's tile asks for it.
         DisplayDialogs::instance().showChangeTimerTest();
         QTest::qWait(400);

@@ -29,6 +29,9 @@ Page {
             model: controller.slides
             delegate: Flickable {
                 required property var modelData
+                // The swipe view hands its focus to the slide shown.
+                Accessible.role: Accessible.Pane
+                Accessible.name: modelData.title
                 contentHeight: Math.max(height, column.implicitHeight + 120)
                 clip: true
                 Column {
@@ -113,6 +116,10 @@ Page {
                     radius: 4
                     color: index === slides.currentIndex ? Theme.brand : "#C5CAE9"
                     Behavior on width { NumberAnimation { duration: 200 } }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "صفحه " + (index + 1) + " از " + slides.count
+                    Accessible.selected: index === slides.currentIndex
+                    Accessible.onPressAction: slides.currentIndex = index
                     TapHandler { onTapped: slides.currentIndex = index }
                 }
             }
