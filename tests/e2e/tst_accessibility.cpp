@@ -1,7 +1,9 @@
 // Every screen as a screen reader meets it: the application runs with its AT-SPI bridge on a
 // private session bus, and on each screen and main dialog a separate process reads the whole
 // accessibility tree over D-Bus. Each showing control a user can operate must have a name, and
-// each dialog its title. The trees are saved as JSON next to the screenshots.
+// each dialog its title; once round the Tab order, every stop must be something a screen reader
+// can announce. The trees are saved as JSON next to the screenshots, with shots of the keyboard
+// focus on the sign-in form and a dashboard card, light and dark.
 #include "driver.h"
 #include "modules/account/user_bloc.h"
 #include "routing/router.h"
