@@ -32,6 +32,7 @@ ToolBar {
         ToolButton {
             objectName: "backButton"
             visible: root.showBack
+            Accessible.name: "بازگشت"
             Layout.leftMargin: 4
             contentItem: MaterialIcon {
                 // The arrow points towards the start of the line.
@@ -39,6 +40,8 @@ ToolBar {
                 color: Theme.onAppBar
             }
             onClicked: root.backTapped()
+
+            FocusRing {}
         }
         BoldText {
             objectName: "appBarTitle"

@@ -28,6 +28,8 @@ FocusScope {
     property string text
     property bool passwordShown: false
     property string errorText
+    // What a screen reader calls the field: its label where it has one, else the hint.
+    property string accessibleName: decoration.hint
     readonly property bool multiline: TextFieldRules.isMultiline(textFieldType) || maxLines !== 1
     readonly property Item input: loader.item ? loader.item.input : null
 
@@ -103,6 +105,8 @@ FocusScope {
                     objectName: "visibilityToggle"
                     visible: root.textFieldType === TextFieldType.PASSWORD
                     focusPolicy: Qt.NoFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.passwordShown ? "پنهان کردن رمز عبور" : "نمایش رمز عبور"
                     implicitWidth: 32
                     implicitHeight: 24
                     contentItem: MaterialIcon {
@@ -159,6 +163,10 @@ FocusScope {
             readonly property Item input: this
 
             focus: true
+            Accessible.name: root.accessibleName
+            // Qt Quick reports no name for a password field: its description, which screen
+            // readers announce instead, is the label then rather than the hint.
+            Accessible.description: echoMode === TextInput.Password ? root.accessibleName : root.decoration.hint
             // The style's own paddings make room for its underline; the frame does that here.
             leftPadding: 0
             rightPadding: 0
@@ -211,12 +219,14 @@ FocusScope {
             contentHeight: area.implicitHeight
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
-            focus: true
+            // Not a focus item itself: in the loader's focus scope the editor must be the only
+            // one, or Tab leaves the focus on the flickable and typing goes nowhere.
 
             TextArea.flickable: TextArea {
                 id: area
 
                 focus: true
+                Accessible.name: root.accessibleName
                 leftPadding: 0
                 rightPadding: 0
                 topPadding: 0

@@ -8,6 +8,13 @@ import Tavirel
 Dialog {
     id: root
 
+    // A popup has no property for its accessible name: it belongs to the popup's own item (the
+    // content's parent), which a screen reader announces as the dialog.
+    function _nameForScreenReaders() {
+        if (root.contentItem && root.contentItem.parent)
+            root.contentItem.parent.Accessible.name = Qt.binding(() => root.request ? root.request.title : "");
+    }
+
     readonly property ConfirmDialogRequest request: Dialogs.current
     // The dialog lives in the window's overlay, outside the screens' mirroring: it follows the
     // window's or the application's direction itself.
@@ -57,6 +64,7 @@ Dialog {
             Button {
                 objectName: "negativeButton"
                 flat: true
+                Accessible.name: root.request ? root.request.negativeText : ""
                 contentItem: SecondaryText {
                     text: root.request ? root.request.negativeText : ""
                     horizontalAlignment: Text.AlignHCenter
@@ -67,6 +75,7 @@ Dialog {
             Button {
                 objectName: "positiveButton"
                 flat: true
+                Accessible.name: root.request ? root.request.positiveText : ""
                 contentItem: SecondaryText {
                     text: root.request ? root.request.positiveText : ""
                     // The dark theme's primary blue is too deep to read on the dark dialog.
@@ -91,7 +100,10 @@ Dialog {
     property Item returnFocus: null
 
     onRequestChanged: sync()
-    Component.onCompleted: sync()
+    Component.onCompleted: {
+        sync();
+        _nameForScreenReaders();
+    }
     onAboutToShow: returnFocus = parent.Window.activeFocusItem
     onClosed: {
         // Closed by the popup itself (outside tap, Escape) while a request is still open.

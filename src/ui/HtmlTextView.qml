@@ -39,6 +39,8 @@ Item {
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
     activeFocusOnTab: links.length > 0
+    // The focus stop for the links; the text inside carries the name.
+    Accessible.role: Accessible.Grouping
     onActiveFocusChanged: focusedLink = activeFocus && links.length > 0 ? 0 : -1
     onLinksChanged: focusedLink = activeFocus && links.length > 0 ? 0 : -1
 

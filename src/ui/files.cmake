@@ -18,6 +18,7 @@ list(APPEND CORE_QML
     ui/DialogHost.qml
     ui/EmptyTestsView.qml
     ui/ErrorView.qml
+    ui/FocusRing.qml
     ui/HtmlTextView.qml
     ui/InputDecoration.qml
     ui/LabelView.qml

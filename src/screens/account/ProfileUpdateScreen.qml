@@ -74,7 +74,6 @@ Page {
                 textFieldType: TextFieldType.NAME
                 nextFocus: lastNameField
                 errorText: controller.nameError
-                Accessible.name: label
                 onTextChanged: controller.name = text
             }
             AuthField {
@@ -88,7 +87,6 @@ Page {
                 textFieldType: TextFieldType.NAME
                 nextFocus: phoneField
                 errorText: controller.lastNameError
-                Accessible.name: label
                 onTextChanged: controller.lastName = text
             }
             AuthField {
@@ -105,7 +103,6 @@ Page {
                 maxLength: controller.phoneMaxLength
                 nextFocus: emailField
                 errorText: controller.usernameError
-                Accessible.name: label
                 onTextChanged: controller.username = text
             }
             AuthField {
@@ -119,7 +116,6 @@ Page {
                 textFieldType: TextFieldType.EMAIL
                 nextFocus: nationalCodeField
                 errorText: controller.emailError
-                Accessible.name: label
                 onTextChanged: controller.email = text
             }
             AuthField {
@@ -134,7 +130,6 @@ Page {
                 keyboardHints: Qt.ImhDigitsOnly
                 inputFormatter: DigitsValidator {}
                 errorText: controller.nationalCodeError
-                Accessible.name: label
                 onTextChanged: controller.nationalCode = text
                 onSubmitted: controller.onUpdateTap()
             }

@@ -16,6 +16,7 @@ FocusScope {
     property alias keyboardHints: field.keyboardHints
     property alias suffixIconColor: field.suffixIconColor
     property alias errorText: field.errorText
+    property alias accessibleName: field.accessibleName
     property alias text: field.text
     readonly property alias input: field.input
 
@@ -47,6 +48,7 @@ FocusScope {
 
             width: parent.width
             focus: true
+            accessibleName: labelText.text
             decoration: InputDecoration {
                 id: decoration
             }

@@ -14,6 +14,9 @@ Item {
     readonly property alias state_: file
 
     opacity: 0
+    // The list hands its keyboard focus to this item, not to the card inside.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.booklet.title
 
     BookletCardState {
         id: file
@@ -32,8 +35,8 @@ Item {
         background: Rectangle {
             radius: Theme.cardRadius
             color: card.down ? Qt.darker(Theme.card, 1.05) : card.hovered ? Qt.lighter(Theme.card, 1.02) : Theme.card
-            border.color: card.visualFocus ? Theme.focusRing : Theme.divider
-            border.width: card.visualFocus ? 2 : 1
+            border.color: card.visualFocus || root.activeFocus ? Theme.focusRing : Theme.divider
+            border.width: card.visualFocus || root.activeFocus ? 2 : 1
         }
         onClicked: file.openFile(root.booklet.id, root.booklet.title)
 

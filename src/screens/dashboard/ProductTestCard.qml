@@ -18,6 +18,9 @@ Item {
 
     opacity: 0
     implicitHeight: card.implicitHeight
+    // The grid hands its keyboard focus to the current card.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: product.title
 
     Rectangle {
         id: card
@@ -26,7 +29,8 @@ Item {
         implicitHeight: column.implicitHeight + 24
         radius: Theme.cardRadius
         color: Theme.card
-        border.color: Theme.divider
+        border.color: root.activeFocus ? Theme.focusRing : Theme.divider
+        border.width: root.activeFocus ? 2 : 1
 
         ColumnLayout {
             id: column
@@ -58,6 +62,8 @@ Item {
                         color: Theme.secondary
                     }
                     onClicked: root.mediaTapped()
+
+                    FocusRing {}
                 }
                 LabelView {
                     visible: root.product.tests > 0
@@ -85,6 +91,8 @@ Item {
                 Material.background: Theme.primary
                 Material.foreground: Theme.onPrimary
                 onClicked: root.startTapped()
+
+                FocusRing {}
                 contentItem: RowLayout {
                     spacing: 8
                     BoldText {

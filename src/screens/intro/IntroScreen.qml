@@ -29,6 +29,9 @@ Page {
             model: controller.slides
             delegate: Flickable {
                 required property var modelData
+                // The swipe view hands its focus to the slide shown.
+                Accessible.role: Accessible.Pane
+                Accessible.name: modelData.title
                 contentHeight: Math.max(height, column.implicitHeight + 120)
                 clip: true
                 Column {
@@ -74,6 +77,9 @@ Page {
     Label {
         text: "رد کردن"
         textFormat: Text.PlainText
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: controller.skip()
         anchors.top: parent.top
         anchors.topMargin: 40
         anchors.right: parent.right
@@ -110,6 +116,10 @@ Page {
                     radius: 4
                     color: index === slides.currentIndex ? Theme.brand : "#C5CAE9"
                     Behavior on width { NumberAnimation { duration: 200 } }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "صفحه " + (index + 1) + " از " + slides.count
+                    Accessible.selected: index === slides.currentIndex
+                    Accessible.onPressAction: slides.currentIndex = index
                     TapHandler { onTapped: slides.currentIndex = index }
                 }
             }

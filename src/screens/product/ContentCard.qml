@@ -20,6 +20,8 @@ Item {
 
     implicitHeight: card.implicitHeight + 8
     opacity: 0
+    Accessible.role: Accessible.ListItem
+    Accessible.name: card_.content.displayTitle
 
     ContentCardController {
         id: card_

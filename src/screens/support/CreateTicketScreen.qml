@@ -80,7 +80,7 @@ Page {
                 }
                 errorText: controller.subjectError
                 nextFocus: messageField
-                Accessible.name: "عنوان درخواست"
+                accessibleName: "عنوان درخواست"
                 onTextChanged: controller.subject = text
             }
             BoldText {
@@ -104,7 +104,7 @@ Page {
                     icon: "text_snippet"
                 }
                 errorText: controller.messageError
-                Accessible.name: "متن پیام"
+                accessibleName: "متن پیام"
                 onTextChanged: controller.message = text
             }
             SecondaryText {

@@ -14,6 +14,9 @@ Item {
     signal tapped
 
     opacity: 0
+    // The list hands its keyboard focus to this item, not to the card inside.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.ticket.subject
 
     ItemDelegate {
         id: card
@@ -27,8 +30,8 @@ Item {
         background: Rectangle {
             radius: Theme.cardRadius
             color: card.down ? Qt.darker(Theme.card, 1.05) : card.hovered ? Qt.lighter(Theme.card, 1.02) : Theme.card
-            border.color: card.visualFocus ? Theme.focusRing : Theme.divider
-            border.width: card.visualFocus ? 2 : 1
+            border.color: card.visualFocus || root.activeFocus ? Theme.focusRing : Theme.divider
+            border.width: card.visualFocus || root.activeFocus ? 2 : 1
         }
         onClicked: root.tapped()
 

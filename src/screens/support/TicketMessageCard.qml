@@ -18,6 +18,9 @@ Item {
     implicitHeight: message.isText ? bubble.height + 24 : 0
     visible: message.isText
     opacity: 0
+    // The list hands its keyboard focus to this item.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.message.senderLabel + "، " + root.message.createdAtText
 
     // A shadow a step below the bubble, in light grey, for its elevation.
     Item {
@@ -128,5 +131,10 @@ Item {
         running: true
         PauseAnimation { duration: Math.max(0, root.position % 10) * 50 }
         NumberAnimation { target: root; property: "opacity"; to: 1; duration: 300; easing.type: Easing.OutCubic }
+    }
+
+    FocusRing {
+        anchors.fill: bubble
+        visible: root.activeFocus
     }
 }

@@ -153,7 +153,7 @@ Page {
                     hint: "متن پیام ..."
                     verticalPadding: 10
                 }
-                Accessible.name: "متن پیام"
+                accessibleName: "متن پیام"
                 onTextChanged: conversation.text = text
                 // Enter sends, as in a chat.
                 onSubmitted: conversation.sendMessage()
