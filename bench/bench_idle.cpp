@@ -75,6 +75,9 @@ int main(int argc, char **argv)
     std::vector<std::pair<const char *, Idle>> results;
     const auto record = [&](const char *name) {
         results.emplace_back(name, measureIdle(driver, settleMs, quietMs));
+        // BENCH_IDLE_SHOTS=1 keeps a screenshot of each screen as it stood (after the count).
+        if (qEnvironmentVariableIntValue("BENCH_IDLE_SHOTS") == 1)
+            driver.screenshot(u"idle_"_s + QString::fromLatin1(name));
         const Idle &idle = results.back().second;
         std::printf("%-14s idle CPU %6.1f ms, %3d frames over %.1f s\n", name, idle.cpuMs, idle.frames,
                     quietMs / 1000.0);
