@@ -7,29 +7,62 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// For the start-up benchmark: says when the first frame is on screen.
-void reportFirstFrame(QQmlApplicationEngine &engine)
+bool shownItemNamed(QQuickItem *item, const QString &name)
 {
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0))) {
+    if (!item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem *child) { return shownItemNamed(child, name); });
+}
+
+// For the start-up benchmarks: says when the first frame is on screen, and, with
+// TAVIREL_BENCH_MARK_ITEM=<objectName>, the first frame that shows an item of that name.
+void reportFrames(QQmlApplicationEngine &engine)
+{
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+    const QString name = qEnvironmentVariable("TAVIREL_BENCH_MARK_ITEM");
+    if (name.isEmpty())
+        return;
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, name, watch] {
+        // Checked on the GUI thread before each frame is drawn; the frame that follows shows it.
+        if (!shownItemNamed(window->contentItem(), name))
+            return;
+        QObject::disconnect(*watch);
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [] {
-                std::printf("first-frame\n");
+                std::printf("item-shown\n");
                 std::fflush(stdout);
             },
             Qt::SingleShotConnection);
-    }
+    });
 }
 
 const QCommandLineOption kApiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
@@ -71,6 +104,13 @@ int main(int argc, char *argv[])
         setUpParser(parser);
         parser.process(app); // prints and exits
         return 0;
+    }
+
+    // Small images share one texture atlas, which is by default sized to the window (8 MiB for
+    // ours, held for as long as the window lives); the app's few small images fit in 1 MiB.
+    if (qEnvironmentVariableIsEmpty("QSG_ATLAS_WIDTH") && qEnvironmentVariableIsEmpty("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
     }
 
     QGuiApplication app(argc, argv);
@@ -118,6 +158,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))
-        reportFirstFrame(engine);
+        reportFrames(engine);
     return app.exec();
 }

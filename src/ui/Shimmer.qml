@@ -24,38 +24,41 @@ Item {
         visible: !root.active
     }
 
-    LinearGradient {
-        id: sweep
-
-        property real phase: 0
-
+    // The sweep exists only while it plays: a hidden gradient kept its layer (a texture the size
+    // of the shimmer) for as long as the placeholder lived, long after its content had come.
+    Loader {
         anchors.fill: parent
-        visible: root.active
-        source: shapes
-        start: Qt.point((phase - 0.5) * width, 0)
-        end: Qt.point((phase + 0.1) * width, 0)
-        gradient: Gradient {
-            GradientStop {
-                position: 0
-                color: root.baseColor
-            }
-            GradientStop {
-                position: 0.5
-                color: root.highlightColor
-            }
-            GradientStop {
-                position: 1
-                color: root.baseColor
-            }
-        }
+        active: root.active && root.visible
+        sourceComponent: LinearGradient {
+            id: sweep
 
-        // The band travels in reading direction.
-        NumberAnimation on phase {
-            from: root.LayoutMirroring.enabled ? 1.4 : 0
-            to: root.LayoutMirroring.enabled ? 0 : 1.4
-            duration: root.period
-            loops: Animation.Infinite
-            running: root.active && root.visible
+            property real phase: 0
+
+            source: shapes
+            start: Qt.point((phase - 0.5) * width, 0)
+            end: Qt.point((phase + 0.1) * width, 0)
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: root.baseColor
+                }
+                GradientStop {
+                    position: 0.5
+                    color: root.highlightColor
+                }
+                GradientStop {
+                    position: 1
+                    color: root.baseColor
+                }
+            }
+
+            // The band travels in reading direction.
+            NumberAnimation on phase {
+                from: root.LayoutMirroring.enabled ? 1.4 : 0
+                to: root.LayoutMirroring.enabled ? 0 : 1.4
+                duration: root.period
+                loops: Animation.Infinite
+            }
         }
     }
 }

@@ -11,7 +11,10 @@ TextScrollEngine::TextScrollEngine(QObject *parent) : QObject(parent)
     m_animation.setEasingCurve(QEasingCurve::Linear);
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setOffset(value.toReal()); });
-    connect(&m_animation, &QAbstractAnimation::stateChanged, this, &TextScrollEngine::runningChanged);
+    connect(&m_animation, &QAbstractAnimation::stateChanged, this, [this] {
+        updateChecks();
+        emit runningChanged();
+    });
     connect(&m_animation, &QAbstractAnimation::finished, this, &TextScrollEngine::onRunFinished);
 }
 
@@ -28,6 +31,7 @@ void TextScrollEngine::setText(const QString &text)
     emit textChanged();
     reset();
     emit displayTextChanged();
+    updateChecks();
 }
 
 void TextScrollEngine::setMode(Mode mode)
@@ -38,6 +42,7 @@ void TextScrollEngine::setMode(Mode mode)
     emit modeChanged();
     reset();
     emit displayTextChanged();
+    updateChecks();
 }
 
 void TextScrollEngine::setViewWidth(qreal width)
@@ -46,6 +51,7 @@ void TextScrollEngine::setViewWidth(qreal width)
         return;
     m_viewWidth = width;
     emit viewWidthChanged();
+    updateChecks();
 }
 
 void TextScrollEngine::setContentWidth(qreal width)
@@ -54,6 +60,7 @@ void TextScrollEngine::setContentWidth(qreal width)
         return;
     m_contentWidth = width;
     emit contentWidthChanged();
+    updateChecks();
 }
 
 void TextScrollEngine::setActive(bool active)
@@ -62,17 +69,42 @@ void TextScrollEngine::setActive(bool active)
         return;
     m_active = active;
     emit activeChanged();
+    // A hidden view does not move; shown again, the next check runs on from where it stopped.
+    if (!m_active)
+        m_animation.stop();
+    updateChecks();
 }
 
 void TextScrollEngine::start()
 {
-    m_checks.start();
+    m_started = true;
+    updateChecks();
 }
 
 void TextScrollEngine::stop()
 {
-    m_checks.stop();
+    m_started = false;
     m_animation.stop();
+    updateChecks();
+}
+
+bool TextScrollEngine::hasWork() const
+{
+    if (!m_active || running())
+        return false;
+    if (m_mode == Bouncing)
+        return scrollable() > 0 || m_offset != 0;
+    return m_doubled || m_contentWidth > m_viewWidth;
+}
+
+void TextScrollEngine::updateChecks()
+{
+    if (m_started && hasWork()) {
+        if (!m_checks.isActive())
+            m_checks.start();
+    } else {
+        m_checks.stop();
+    }
 }
 
 void TextScrollEngine::check()
@@ -90,6 +122,7 @@ void TextScrollEngine::check()
             setDoubled(true);
         }
     }
+    updateChecks();
     emit checked();
 }
 

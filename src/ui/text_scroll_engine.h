@@ -7,7 +7,9 @@
 
 // Moves one line of text sideways when it is wider than its view. The view tells it its width
 // and the laid-out width of displayText, and draws displayText shifted by offset (0 shows the
-// start of the text). Every 50 ms, while active and idle, it starts the next run:
+// start of the text). Every 50 ms, while active and idle, it starts the next run (the checks
+// wake the process only while there is a run to start: text that fits, or a hidden view, costs
+// nothing):
 //  - Endless: a text too wide is first doubled ("text text"); then each run scrolls by one text
 //    and a space and jumps back to the start, where the second copy stood, so it looks endless.
 //  - Bouncing: to the end and back, each at the same speed.
@@ -53,6 +55,9 @@ public:
     // The length of the current run in milliseconds (0 when idle).
     int currentRunDuration() const { return running() ? m_animation.duration() : 0; }
 
+    // Whether the periodic checks are running now.
+    bool checking() const { return m_checks.isActive(); }
+
     // Starts the periodic checks; the view calls it once it is on screen.
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
@@ -72,6 +77,8 @@ signals:
 
 private:
     qreal scrollable() const { return qMax<qreal>(0, m_contentWidth - m_viewWidth); }
+    bool hasWork() const;
+    void updateChecks();
     void setDoubled(bool doubled);
     void setOffset(qreal offset);
     void run(qreal to, bool thenBack);
@@ -83,6 +90,7 @@ private:
     qreal m_viewWidth = 0;
     qreal m_contentWidth = 0;
     bool m_active = true;
+    bool m_started = false;
     bool m_doubled = false;
     qreal m_singleWidth = 0; // W: the width of one copy, remembered when doubling
     qreal m_offset = 0;

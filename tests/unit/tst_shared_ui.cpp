@@ -408,6 +408,40 @@ private slots:
         QVERIFY(!engine.running());
     }
 
+    // The periodic checks wake the process only while a run may start: not for text that fits,
+    // not while a run plays, not while hidden (which also halts a run where it is).
+    void marqueeChecksOnlyWhileThereIsARunToStart()
+    {
+        TextScrollEngine engine;
+        engine.setText(u"عنوان"_s);
+        engine.setViewWidth(200);
+        engine.setContentWidth(120);
+        engine.start();
+        QVERIFY(!engine.checking());
+
+        engine.setContentWidth(500); // too wide now
+        QVERIFY(engine.checking());
+        QTRY_COMPARE(engine.displayText(), u"عنوان عنوان"_s);
+        engine.setContentWidth(1005); // the view lays out both copies
+        QTRY_VERIFY(engine.running());
+        QVERIFY(!engine.checking());
+
+        engine.setActive(false);
+        QVERIFY(!engine.running());
+        QVERIFY(!engine.checking());
+        const qreal halted = engine.offset();
+        QTest::qWait(2 * TextScrollEngine::kCheckInterval);
+        QCOMPARE(engine.offset(), halted);
+
+        engine.setActive(true);
+        QVERIFY(engine.checking());
+        QTRY_VERIFY(engine.running());
+
+        engine.stop();
+        QVERIFY(!engine.running());
+        QVERIFY(!engine.checking());
+    }
+
     void bouncingMarqueeGoesToTheEndAndBack()
     {
         TextScrollEngine engine;

@@ -79,6 +79,9 @@ Item {
                         verticalOffset: 2
                         radius: 12
                         samples: 25
+                        // Drawn once, not blurred anew on every frame (the caret's blink draws
+                        // the window twice a second).
+                        cached: true
                         color: Theme.dark ? "#60000000" : "#26000000"
                     }
                 }
@@ -117,6 +120,7 @@ Item {
                         verticalOffset: 2
                         radius: 10
                         samples: 21
+                        cached: true
                         color: Theme.dark ? "#70000000" : "#33000000"
                     }
 

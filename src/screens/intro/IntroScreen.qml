@@ -15,6 +15,14 @@ Page {
     IntroController { id: controller }
     Component.onCompleted: Qt.callLater(controller.shown) // after the first frame
 
+    // The swipe view's list keeps an unseen highlight the size of a slide; at the list's default
+    // pace it took seconds to follow each change of width, drawing frames all the while.
+    Binding {
+        target: slides.contentItem
+        property: "highlightResizeDuration"
+        value: 0
+    }
+
     SwipeView {
         id: slides
         anchors.fill: parent
@@ -44,7 +52,9 @@ Page {
                         width: Math.min(500 * DesignScale.scaleHeight, parent.width)
                         height: Math.min(500 * DesignScale.scaleHeight * 0.7, page.height * 0.5)
                         source: ImageSources.resolve(modelData.imagePath)
-                        sourceSize.width: 1000
+                        // Drawn at the size shown: at a fixed 1000 wide each slide kept megabytes
+                        // of pixels (and as many again in its texture).
+                        sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
                         fillMode: Image.PreserveAspectFit
                     }
                     Item { width: 1; height: 48 }

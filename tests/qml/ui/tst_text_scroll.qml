@@ -41,9 +41,9 @@ Item {
         function test_textThatFitsDoesNotMove() {
             const startX = fitting.children[0].x;
             checks.clear();
-            // Several periodic checks go by without a run.
-            while (checks.count < 6)
-                checks.wait();
+            // Text that fits has nothing to start: no check wakes for it.
+            wait(6 * 50);
+            compare(checks.count, 0);
             compare(fitting.running, false);
             compare(fitting.offset, 0);
             compare(fitting.displayText, "عنوان کوتاه");
