@@ -321,11 +321,13 @@ private slots:
             const QJsonObject record = QByteArrayView(call) == "getContent" ? contentJson()
                                        : QByteArrayView(call) == "getTest"  ? detailsJson()
                                                                             : productJson();
-            QTest::addRow("%s: record without data", call) << QString::fromLatin1(call) << record;
-            QTest::addRow("%s: data null", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonValue::Null}};
-            QTest::addRow("%s: data a list", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonArray{record}}};
+            // Row names built by hand: at -O3 GCC cannot see that "call" is never null in "%s".
+            const auto row = [call](const char *what) -> QTestData & {
+                return QTest::newRow(QByteArray(QByteArray(call) + what).constData());
+            };
+            row(": record without data") << QString::fromLatin1(call) << record;
+            row(": data null") << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonValue::Null}};
+            row(": data a list") << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonArray{record}}};
         }
         QJsonObject badAnswer = detailsJson();
         badAnswer.insert("answer"_L1,
