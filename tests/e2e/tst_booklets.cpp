@@ -231,7 +231,9 @@ private slots:
         QVERIFY(m_app->waitForText(u"درحال دریافت فایل"_s));
         QVERIFY(m_app->clickText(u"لغو"_s));
         QTRY_VERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
-        QTest::qWait(3500); // past the moment the answer would have come
+        QTest::qWait(300);
+        QVERIFY(!m_app->findText(u"دریافت فایل لغو شد"_s)); // the user's own choice: no failure toast
+        QTest::qWait(3200);                                 // past the moment the answer would have come
         QCOMPARE(downloadedFiles(), before);
         QCOMPARE(stateIconOf(kChunkedRecording), u"download"_s);
         QVERIFY(!PlayerProvider::instance().loaded());
