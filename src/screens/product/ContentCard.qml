@@ -17,6 +17,8 @@ Item {
     // For reading only (a question's details): no opening, note or bookmark, no gap around the
     // card (the list spaces them), and the text drawn with the user's text settings.
     property bool forReading: false
+    // The text follows the user's text settings (where the page has the display toolbar).
+    property bool textSettings: forReading
 
     readonly property bool hasActions: !forReading && !card_.isAnswer
 
@@ -151,7 +153,7 @@ Item {
                 visible: card_.content.description !== undefined && card_.content.description !== null
                          && card_.content.description !== ""
                 text: visible ? card_.content.description : ""
-                applySettings: root.forReading
+                applySettings: root.textSettings
                 style: root.forReading ? Typography.secondaryTypographyStyle(14)
                                        : Typography.primaryTypographyStyle(14)
             }
