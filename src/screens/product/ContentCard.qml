@@ -92,7 +92,7 @@ Item {
                     objectName: "openContent"
                     visible: !root.forReading
                     enabled: card_.content.isMedia
-                    Accessible.name: "باز کردن " + card_.content.displayTitle
+                    Accessible.name: "باز کردن " + HtmlText.plainText(card_.content.displayTitle)
                     contentItem: MaterialIcon {
                         text: card_.kindIcon
                         size: 22
