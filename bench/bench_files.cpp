@@ -168,13 +168,14 @@ void compareDownloads(const LocalService &service, int runs)
     waitForTask(DownloadManager::clear());
 }
 
-// The pages of the viewer that have an image drawn.
+// The pages of the viewer that show a drawn image. A page taken from the image cache (any page seen
+// before, as on a second opening) keeps the status Null in Qt 6.4: the painted size tells.
 int drawnPages(QQuickItem *item)
 {
     int drawn = 0;
     for (QQuickItem *child : item->childItems()) {
-        if (child->inherits("QQuickImage") && child->isVisible() && child->property("status").toInt() == 1 &&
-            child->width() > 0)
+        if (child->inherits("QQuickImage") && child->isVisible() &&
+            child->property("paintedWidth").toReal() > 0)
             ++drawn;
         drawn += drawnPages(child);
     }
@@ -250,7 +251,6 @@ int main(int argc, char **argv)
     }
     driver.resize(1400, 900);
     compareDownloads(service, runs);
-    // One opening: a second push of the viewer in the same window drew no page within the wait.
-    openLargePdf(driver, service, 1);
+    openLargePdf(driver, service, runs);
     return 0;
 }

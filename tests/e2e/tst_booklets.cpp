@@ -97,6 +97,43 @@ private:
         return QDir(DownloadManager::rootDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
+    // The pages of the viewer that show a drawn image. (A page taken from the image cache keeps the
+    // status Null in Qt 6.4, so the painted size says whether it is there.)
+    static int drawnPages(QQuickItem *item)
+    {
+        int drawn = 0;
+        for (QQuickItem *child : item ? item->childItems() : QList<QQuickItem *>()) {
+            if (child->inherits("QQuickImage") && child->isVisible() &&
+                child->property("paintedWidth").toReal() > 0)
+                ++drawn;
+            drawn += drawnPages(child);
+        }
+        return drawn;
+    }
+    int drawnPages() { return drawnPages(m_app->findNamed(u"pdfView"_s)); }
+
+    // Opens a PDF booklet in the app's own viewer, waits for a drawn page and goes back.
+    void viewPdf(const QString &title, const QString &shot = {})
+    {
+        m_app->click(cardOf(title));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->findNamed(u"pdfViewer"_s), kWait);
+        QQuickItem *viewer = m_app->findNamed(u"pdfViewer"_s);
+        QObject *document = viewer->property("document").value<QObject *>();
+        QVERIFY(document);
+        QTRY_VERIFY_WITH_TIMEOUT(document->property("pageCount").toInt() >= 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnPages() > 0, kWait);
+        QVERIFY(m_app->findText(title)); // the bar's title
+        if (!shot.isEmpty()) {
+            m_app->shootAll(shot);
+            m_app->resize(1400, 900);
+            QTRY_VERIFY_WITH_TIMEOUT(drawnPages() > 0, kWait);
+        }
+        QTest::qWait(500); // the view goes only once its pages have rendered
+        m_app->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app->findNamed(u"pdfViewer"_s));
+        QTRY_COMPARE(stateIconOf(title), u"download_done"_s);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -194,7 +231,9 @@ private slots:
         QVERIFY(m_app->waitForText(u"درحال دریافت فایل"_s));
         QVERIFY(m_app->clickText(u"لغو"_s));
         QTRY_VERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
-        QTest::qWait(3500); // past the moment the answer would have come
+        QTest::qWait(300);
+        QVERIFY(!m_app->findText(u"دریافت فایل لغو شد"_s)); // the user's own choice: no failure toast
+        QTest::qWait(3200);                                 // past the moment the answer would have come
         QCOMPARE(downloadedFiles(), before);
         QCOMPARE(stateIconOf(kChunkedRecording), u"download"_s);
         QVERIFY(!PlayerProvider::instance().loaded());
@@ -218,20 +257,14 @@ private slots:
         QFile marker(failMarker());
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        m_app->click(cardOf(kOtherPdf));
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->findNamed(u"pdfViewer"_s), kWait);
-        QQuickItem *viewer = m_app->findNamed(u"pdfViewer"_s);
-        QObject *document = viewer->property("document").value<QObject *>();
-        QVERIFY(document);
-        QTRY_VERIFY_WITH_TIMEOUT(document->property("pageCount").toInt() >= 1, kWait);
-        QVERIFY(m_app->findText(kOtherPdf)); // the bar's title
-        QTest::qWait(500);                   // the first page has rendered
-        m_app->shootAll(u"pdf_viewer"_s);
-        m_app->resize(1400, 900);
-        QTest::qWait(500);
-        m_app->pressKey(Qt::Key_Escape);
-        QTRY_VERIFY(!m_app->findNamed(u"pdfViewer"_s));
-        QTRY_COMPARE(stateIconOf(kOtherPdf), u"download_done"_s);
+        // Again from the kept file, then another document and the first once more: a page is
+        // drawn each time.
+        int opening = 0;
+        for (const QString &title : {kOtherPdf, kOtherPdf, kPdf, kOtherPdf}) {
+            viewPdf(title, opening++ == 0 ? u"pdf_viewer"_s : QString());
+            if (QTest::currentTestFailed())
+                return;
+        }
         QFile::remove(failMarker());
     }
 };

@@ -3,9 +3,11 @@
 // collection's contents through three pages; a multi-line note written, saved and read back after
 // a restart; a content bookmarked, found in the bookmark list and removed from it there.
 #include "driver.h"
+#include "modules/account/user_bloc.h"
 #include "modules/shop/content.h"
 #include "routing/router.h"
 
+#include <QFont>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -150,6 +152,14 @@ private slots:
         QVERIFY(openContents());
         m_app->waitForPages();
         m_app->shootAll(u"content_details"_s);
+        // The display toolbar's text size reaches the cards' texts.
+        QQuickItem *text = partOf(cardAt(u"contentList"_s, 0), u"contentText"_s);
+        QVERIFY(text);
+        const int size = UserBloc::instance().fontSize();
+        UserBloc::instance().fontSizeUpdated(size + 4);
+        QTRY_COMPARE(text->property("_font").value<QFont>().pixelSize(), size + 4);
+        UserBloc::instance().fontSizeUpdated(size);
+        QTRY_COMPARE(text->property("_font").value<QFont>().pixelSize(), size);
         QQuickItem *list = m_app->findNamed(u"contentList"_s);
         // "Show more" at the end of the list, until the third page has come.
         QTRY_VERIFY_WITH_TIMEOUT((QMetaObject::invokeMethod(list, "positionViewAtEnd"), m_app->settle(),
@@ -204,7 +214,8 @@ private slots:
         // The first card not bookmarked yet.
         QQuickItem *card = nullptr;
         QObject *controller = nullptr;
-        for (int position = 0; position < 10 && !card; ++position) {
+        int position = 0;
+        for (; position < 10 && !card; ++position) {
             QTRY_VERIFY_WITH_TIMEOUT((card = cardAt(u"contentList"_s, position)), kWait);
             controller = controllerOf(card);
             QVERIFY(controller);
@@ -212,6 +223,11 @@ private slots:
                 card = nullptr;
         }
         QVERIFY(card);
+        // Scrolled into sight (the texts follow the user's text settings, so the cards are tall).
+        constexpr int kContain = 4; // ListView.Contain
+        QMetaObject::invokeMethod(m_app->findNamed(u"contentList"_s), "positionViewAtIndex",
+                                  Q_ARG(int, position - 1), Q_ARG(int, kContain));
+        m_app->settle();
         const QString title = titleOf(card);
         m_app->click(partOf(card, u"favoriteButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(controller->property("favorite").toBool(), kWait);

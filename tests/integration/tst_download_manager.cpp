@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -151,6 +154,8 @@ QByteArray bodyOf(int size)
 
 } // namespace
 
+Q_DECLARE_METATYPE(RawServer::Answer)
+
 class TestDownloadManager : public QObject
 {
     Q_OBJECT
@@ -276,6 +281,32 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList());
         QVERIFY(!await(DownloadManager::checkFileExists(link)));
         QVERIFY(!await(DownloadManager::getFile(link)).has_value());
+    }
+
+    // The disk refuses the bytes (a file-size limit stands in for a full disk): the download
+    // fails and leaves neither a file nor an entry.
+    void fullDiskFailsAndLeavesNothing()
+    {
+        RawServer server;
+        server.on(u"full.pdf"_s, RawServer::ok(bodyOf(600000)));
+        const QString link = server.url(u"full.pdf"_s);
+        rlimit before{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        rlimit small = before;
+        small.rlim_cur = 256 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString error;
+        try {
+            waitForTask(DownloadManager::downloadFile(link, {}, u"t"_s));
+        } catch (const AppException &failure) {
+            error = failure.toString();
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY2(error.startsWith(u"cannot write"_s), qPrintable(error));
+        QCOMPARE(filesInFolder(), QStringList());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
     }
 
     void stalledAnswerTimesOut()

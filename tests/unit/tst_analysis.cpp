@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/account/user_bloc.h"
 #include "modules/config/app_config.h"
 #include "routing/router.h"
@@ -40,20 +41,7 @@ QJsonObject packages(QList<qint64> ids, bool more = false)
 {
     QJsonArray data;
     for (qint64 id : ids)
-        data.append(QJsonObject{{"id"_L1, id},
-                                {"slug"_L1, u"p%1"_s.arg(id)},
-                                {"type"_L1, u"product"_s},
-                                {"featured"_L1, false},
-                                {"owned"_L1, true},
-                                {"image"_L1, u"https://example.com/p.png"_s},
-                                {"title"_L1, u"بسته %1"_s.arg(id)},
-                                {"description"_L1, u"شرح"_s},
-                                {"regularPrice"_L1, 1000},
-                                {"price"_L1, 1000},
-                                {"tests"_L1, 12},
-                                {"medias"_L1, 0},
-                                {"salePrice"_L1, 0},
-                                {"favorites"_L1, 3}});
+        data.append(productJson(id, {{"favorites"_L1, 3}}));
     return envelope(data, more);
 }
 

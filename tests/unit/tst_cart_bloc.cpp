@@ -1,4 +1,5 @@
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/cart/cart_bloc.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
@@ -12,29 +13,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject productJson(qint64 id)
+// In the cart: not owned yet.
+QJsonObject cartLineJson(qint64 id)
 {
-    return {{"id"_L1, id},
-            {"slug"_L1, u"p%1"_s.arg(id)},
-            {"type"_L1, u"product"_s},
-            {"featured"_L1, false},
-            {"owned"_L1, false},
-            {"image"_L1, u"https://example.com/p.png"_s},
-            {"title"_L1, u"بسته %1"_s.arg(id)},
-            {"description"_L1, u"شرح"_s},
-            {"regularPrice"_L1, 1000},
-            {"price"_L1, 1000},
-            {"tests"_L1, 12},
-            {"medias"_L1, 0},
-            {"salePrice"_L1, 0},
-            {"favorites"_L1, 0}};
+    return productJson(id, {{"owned"_L1, false}});
 }
 
 QJsonObject cartOf(QList<qint64> ids)
 {
     QJsonArray lines;
     for (qint64 id : ids)
-        lines.append(productJson(id));
+        lines.append(cartLineJson(id));
     return {{"total"_L1, lines.size()},
             {"totalPrice"_L1, 1000 * lines.size()},
             {"totalRegularPrice"_L1, 1000 * lines.size()},
@@ -44,7 +33,7 @@ QJsonObject cartOf(QList<qint64> ids)
 
 Product product(qint64 id)
 {
-    return Product::fromJson(productJson(id));
+    return Product::fromJson(cartLineJson(id));
 }
 
 QList<qint64> lineIds(const CartBloc &bloc)
@@ -160,8 +149,8 @@ private slots:
     // A product a collection line covers is only explained, never sent.
     void includedProductIsNotSent()
     {
-        QJsonObject collection = productJson(10);
-        collection.insert("products"_L1, QJsonArray{productJson(11)});
+        QJsonObject collection = cartLineJson(10);
+        collection.insert("products"_L1, QJsonArray{cartLineJson(11)});
         QJsonObject answer = cartOf({});
         answer.insert("data"_L1, QJsonArray{collection});
         answer.insert("total"_L1, 1);

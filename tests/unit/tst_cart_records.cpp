@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "modules/cart/cart.h"
 #include "modules/order/order.h"
 #include "modules/order/payment_url.h"
@@ -10,22 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject productJson(qint64 id, qint64 regular = 1000, qint64 price = 1000)
+// An unowned product at these prices.
+QJsonObject pricedProductJson(qint64 id, qint64 regular = 1000, qint64 price = 1000)
 {
-    return {{"id"_L1, id},
-            {"slug"_L1, u"p%1"_s.arg(id)},
-            {"type"_L1, u"product"_s},
-            {"featured"_L1, false},
-            {"owned"_L1, false},
-            {"image"_L1, u"https://example.com/p.png"_s},
-            {"title"_L1, u"بسته %1"_s.arg(id)},
-            {"description"_L1, u"شرح"_s},
-            {"regularPrice"_L1, regular},
-            {"price"_L1, price},
-            {"tests"_L1, 12},
-            {"medias"_L1, 0},
-            {"salePrice"_L1, 0},
-            {"favorites"_L1, 0}};
+    return productJson(id, {{"owned"_L1, false}, {"regularPrice"_L1, regular}, {"price"_L1, price}});
 }
 
 QJsonObject cartJson(const QJsonArray &lines)
@@ -71,12 +60,12 @@ private slots:
     // A collection line lists its lessons; a lesson line its collections; neither key is needed.
     void linesAndWhatTheyCover()
     {
-        QJsonObject collection = productJson(1);
-        collection.insert("products"_L1, QJsonArray{productJson(11), productJson(12)});
-        QJsonObject lesson = productJson(2);
-        lesson.insert("collections"_L1, QJsonArray{productJson(20)});
+        QJsonObject collection = pricedProductJson(1);
+        collection.insert("products"_L1, QJsonArray{pricedProductJson(11), pricedProductJson(12)});
+        QJsonObject lesson = pricedProductJson(2);
+        lesson.insert("collections"_L1, QJsonArray{pricedProductJson(20)});
         lesson.insert("sku"_L1, u"ignored"_s);
-        const Cart cart = Cart::fromJson(cartJson({collection, lesson, productJson(3)}));
+        const Cart cart = Cart::fromJson(cartJson({collection, lesson, pricedProductJson(3)}));
 
         QCOMPARE(cart.data.size(), 3);
         QVERIFY(!cart.data[2].products && !cart.data[2].collections);
@@ -105,13 +94,13 @@ private slots:
     void malformedAnswersFail_data()
     {
         QTest::addColumn<QJsonObject>("cart");
-        const QJsonObject good = cartJson({productJson(1)});
+        const QJsonObject good = cartJson({pricedProductJson(1)});
         QTest::newRow("no total") << without(good, "total"_L1);
         QTest::newRow("text total") << with(good, "totalPrice"_L1, u"900"_s);
         QTest::newRow("data not array") << with(good, "data"_L1, QJsonObject{});
-        QTest::newRow("line without id") << cartJson({without(productJson(1), "id"_L1)});
-        QTest::newRow("products not array") << cartJson({with(productJson(1), "products"_L1, u"x"_s)});
-        QTest::newRow("bad lesson") << cartJson({with(productJson(1), "products"_L1, QJsonArray{1})});
+        QTest::newRow("line without id") << cartJson({without(pricedProductJson(1), "id"_L1)});
+        QTest::newRow("products not array") << cartJson({with(pricedProductJson(1), "products"_L1, u"x"_s)});
+        QTest::newRow("bad lesson") << cartJson({with(pricedProductJson(1), "products"_L1, QJsonArray{1})});
     }
     void malformedAnswersFail()
     {

@@ -1,4 +1,5 @@
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/cart/cart_bloc.h"
 #include "modules/cart/cart_repository.h"
 #include "modules/config/app_config.h"
@@ -23,29 +24,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject productJson(qint64 id, bool owned = false, qint64 tests = 12, qint64 medias = 0)
+// A product on sale for 90,000 instead of 120,000.
+QJsonObject saleProductJson(qint64 id, bool owned = false, qint64 tests = 12, qint64 medias = 0)
 {
-    return {{"id"_L1, id},
-            {"slug"_L1, u"p%1"_s.arg(id)},
-            {"type"_L1, u"product"_s},
-            {"featured"_L1, false},
-            {"owned"_L1, owned},
-            {"image"_L1, u"https://example.com/p.png"_s},
-            {"title"_L1, u"بسته %1"_s.arg(id)},
-            {"description"_L1, u"شرح"_s},
-            {"regularPrice"_L1, 120000},
-            {"price"_L1, 90000},
-            {"tests"_L1, tests},
-            {"medias"_L1, medias},
-            {"salePrice"_L1, 0},
-            {"favorites"_L1, 0}};
+    return productJson(id, {{"owned"_L1, owned},
+                            {"regularPrice"_L1, 120000},
+                            {"price"_L1, 90000},
+                            {"tests"_L1, tests},
+                            {"medias"_L1, medias}});
 }
 
 QJsonObject cartOf(QList<qint64> ids)
 {
     QJsonArray lines;
     for (qint64 id : ids)
-        lines.append(productJson(id));
+        lines.append(saleProductJson(id));
     const qint64 n = lines.size();
     return {{"total"_L1, n},
             {"totalPrice"_L1, 90000 * n},
@@ -73,7 +66,7 @@ QJsonObject page(QList<qint64> ids, bool more)
 {
     QJsonArray data;
     for (qint64 id : ids)
-        data.append(productJson(id));
+        data.append(saleProductJson(id));
     return {{"data"_L1, data}, {"hasMorePages"_L1, more}, {"totalPages"_L1, 2}, {"total"_L1, 20}};
 }
 
@@ -332,11 +325,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("product");
         QTest::addColumn<QString>("location");
-        QTest::newRow("not owned") << productJson(1) << u"/product/p1"_s;
-        QTest::newRow("owned with tests") << productJson(2, true, 5, 3) << u"/test/p2"_s;
-        QTest::newRow("owned media only") << productJson(3, true, 0, 1) << u"/content/p3"_s;
-        QTest::newRow("owned, nothing") << productJson(4, true, 0, 0) << QString();
-        QJsonObject odd = productJson(5);
+        QTest::newRow("not owned") << saleProductJson(1) << u"/product/p1"_s;
+        QTest::newRow("owned with tests") << saleProductJson(2, true, 5, 3) << u"/test/p2"_s;
+        QTest::newRow("owned media only") << saleProductJson(3, true, 0, 1) << u"/content/p3"_s;
+        QTest::newRow("owned, nothing") << saleProductJson(4, true, 0, 0) << QString();
+        QJsonObject odd = saleProductJson(5);
         odd.insert("slug"_L1, u"../admin"_s);
         QTest::newRow("unsafe slug") << odd << QString();
         odd.insert("slug"_L1, u"a b"_s);

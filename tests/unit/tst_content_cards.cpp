@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/booklet/booklet_repository.h"
 #include "modules/note/note_repository.h"
 #include "screens/booklet/booklet_controller.h"
@@ -172,20 +173,8 @@ private slots:
 
     void contentsReloadOnEveryQueryChange()
     {
-        const QJsonObject product{{"id"_L1, 9},
-                                  {"slug"_L1, u"civil"_s},
-                                  {"type"_L1, u"product"_s},
-                                  {"featured"_L1, false},
-                                  {"owned"_L1, true},
-                                  {"image"_L1, u"https://example.com/p.png"_s},
-                                  {"title"_L1, u"<b>بسته</b> مدنی"_s},
-                                  {"description"_L1, u"شرح"_s},
-                                  {"regularPrice"_L1, 1000},
-                                  {"price"_L1, 1000},
-                                  {"tests"_L1, 12},
-                                  {"medias"_L1, 0},
-                                  {"salePrice"_L1, 0},
-                                  {"favorites"_L1, 0}};
+        const QJsonObject product =
+            productJson(9, {{"slug"_L1, u"civil"_s}, {"title"_L1, u"<b>بسته</b> مدنی"_s}});
         m_server->on("GET", u"contents"_s, contentsPage({1, 2}, true, product));
         ProductContentsModel model;
         model.setSlug(u"civil"_s);
@@ -202,6 +191,38 @@ private slots:
         m_server->on("GET", u"contents"_s, contentsPage({3}, false));
         model.loadMore();
         QTRY_COMPARE(model.count(), 3);
+    }
+
+    // A page named by its slug shows the answer of its latest slug: an older one that comes later
+    // is dropped. The bar's title is plain text.
+    void slugPageKeepsTheLatestAnswer()
+    {
+        FakeReply slow = FakeReply::json(QJsonObject{{"data"_L1, content(1)}});
+        slow.delayMs = 400;
+        m_server->on("GET", u"contents/old"_s, slow);
+        m_server->on("GET", u"contents/new"_s,
+                     QJsonObject{{"data"_L1, content(2, {{"title"_L1, u"<b>ماده</b> دوم"_s}})}});
+        ContentDetailsController page;
+        QSignalSpy changes(&page, &ContentDetailsController::stateChanged);
+        page.setSlug(u"old"_s);
+        QVERIFY(page.loading());
+        page.setSlug(u"new"_s);
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.content().value<Content>().id, 2);
+        QCOMPARE(page.title(), u"ماده دوم"_s);
+        QVERIFY(m_server->waitForRequests(2));
+        const int settled = changes.size();
+        QTest::qWait(600); // past the old answer
+        QCOMPARE(page.content().value<Content>().id, 2);
+        QCOMPARE(changes.size(), settled);
+
+        // A failure shows its text; retry loads again.
+        m_server->on("GET", u"contents/new"_s, QJsonObject{{"message"_L1, u"خطا"_s}}, 500);
+        page.retry();
+        QTRY_VERIFY(!page.loading() && !page.errorText().isEmpty());
+        m_server->on("GET", u"contents/new"_s, QJsonObject{{"data"_L1, content(2)}});
+        page.retry();
+        QTRY_VERIFY(!page.loading() && page.errorText().isEmpty());
     }
 
     void unbookmarkedCardLeavesTheTab()

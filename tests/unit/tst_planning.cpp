@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/account/user_bloc.h"
 #include "modules/plan/plan.h"
 #include "modules/plan/plan_repository.h"
@@ -23,20 +24,7 @@ namespace {
 
 QJsonObject product(qint64 id, std::optional<QString> category = std::nullopt)
 {
-    QJsonObject p{{"id"_L1, id},
-                  {"slug"_L1, u"p%1"_s.arg(id)},
-                  {"type"_L1, u"product"_s},
-                  {"featured"_L1, false},
-                  {"owned"_L1, true},
-                  {"image"_L1, u"https://example.com/p.png"_s},
-                  {"title"_L1, u"درس %1"_s.arg(id)},
-                  {"description"_L1, u"شرح"_s},
-                  {"regularPrice"_L1, 1000},
-                  {"price"_L1, 1000},
-                  {"tests"_L1, 12},
-                  {"medias"_L1, 0},
-                  {"salePrice"_L1, 0},
-                  {"favorites"_L1, 0}};
+    QJsonObject p = productJson(id, {{"title"_L1, u"درس %1"_s.arg(id)}});
     if (category)
         p.insert("category"_L1, QJsonObject{{"id"_L1, 3}, {"title"_L1, *category}, {"slug"_L1, u"c3"_s}});
     return p;

@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "fake_server.h"
+#include "fixtures.h"
 #include "modules/support/support_repository.h"
 #include "screens/support/support_controllers.h"
 #include "services/api_client.h"
@@ -20,30 +21,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject product(qint64 id)
-{
-    return {{"id"_L1, id},
-            {"slug"_L1, u"p%1"_s.arg(id)},
-            {"type"_L1, u"product"_s},
-            {"featured"_L1, false},
-            {"owned"_L1, true},
-            {"image"_L1, u"https://example.com/p.png"_s},
-            {"title"_L1, u"بسته %1"_s.arg(id)},
-            {"description"_L1, u"شرح"_s},
-            {"regularPrice"_L1, 1000},
-            {"price"_L1, 1000},
-            {"tests"_L1, 12},
-            {"medias"_L1, 0},
-            {"salePrice"_L1, 0},
-            {"favorites"_L1, 0}};
-}
-
 QJsonObject ticket(qint64 id, const QString &status = u"answered"_s, bool withProduct = false)
 {
     return {{"id"_L1, id},
             {"subject"_L1, u"درخواست شماره %1"_s.arg(id)},
             {"status"_L1, status},
-            {"product"_L1, withProduct ? QJsonValue(product(7)) : QJsonValue()},
+            {"product"_L1, withProduct ? QJsonValue(productJson(7)) : QJsonValue()},
             {"test"_L1, QJsonValue()},
             {"createdAt"_L1, u"2026-12-15T10:30:00"_s},
             {"updatedAt"_L1, u"2026-12-15T11:00:00"_s}};

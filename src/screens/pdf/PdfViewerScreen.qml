@@ -23,16 +23,16 @@ Page {
         id: doc
         source: controller.source
         property bool reported: false
-        onStatusChanged: {
+        onStatusChanged: function() {
             // Nothing to report before a file is set (an empty source reads as an error).
             if (controller.source.toString() === "")
                 return
-            if (status === PdfDocument.Ready && !reported) {
+            if (doc.status === PdfDocument.Ready && !reported) {
                 reported = true
-                controller.onDocumentLoaded(pageCount)
-            } else if (status === PdfDocument.Error && !reported) {
+                controller.onDocumentLoaded(doc.pageCount)
+            } else if (doc.status === PdfDocument.Error && !reported) {
                 reported = true
-                controller.onDocumentLoadFailed(error, "فایل PDF باز نشد: " + error)
+                controller.onDocumentLoadFailed(doc.error, "فایل PDF باز نشد: " + doc.error)
             }
         }
     }

@@ -6,7 +6,7 @@ import Tavirel
 
 // One content item: its kind, title, note and bookmark buttons, description and the user's note.
 // A tap on a PDF or recording opens it. Keeps its own copy of the item, so a new note or bookmark
-// shows at once.
+// shows at once. Fades in, later for later positions.
 Item {
     id: root
 
@@ -14,11 +14,18 @@ Item {
     property int position: 0
     // Shows "تثبیت در ذهن" on laws.
     property bool showFixButton: false
+    // For reading only (a question's details): no opening, note or bookmark, no gap around the
+    // card (the list spaces them), and the text drawn with the user's text settings.
+    property bool forReading: false
+    // The text follows the user's text settings (where the page has the display toolbar).
+    property bool textSettings: forReading
+
+    readonly property bool hasActions: !forReading && !card_.isAnswer
 
     signal favoriteChanged(bool favorite)
     signal fixTapped
 
-    implicitHeight: card.implicitHeight + 8
+    implicitHeight: card.implicitHeight + card.anchors.topMargin + card.anchors.bottomMargin
     opacity: 0
     Accessible.role: Accessible.ListItem
     Accessible.name: card_.content.displayTitle
@@ -44,16 +51,20 @@ Item {
 
         objectName: "contentCard"
         anchors.fill: parent
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
+        anchors.topMargin: root.forReading ? 0 : 4
+        anchors.bottomMargin: root.forReading ? 0 : 4
         implicitHeight: column.implicitHeight + 24
         radius: Theme.cardRadius
         color: Theme.card
-        border.color: Theme.primary
+        border.width: 1
+        border.color: root.forReading && Theme.dark ? Qt.lighter(Theme.primary, 1.6) : Theme.primary
+
+        Accessible.role: Accessible.Grouping
+        Accessible.name: HtmlText.plainText(card_.content.displayTitle)
 
         MouseArea {
             anchors.fill: parent
-            enabled: card_.content.isMedia
+            enabled: !root.forReading && card_.content.isMedia
             cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: card_.open()
         }
@@ -61,18 +72,29 @@ Item {
         ColumnLayout {
             id: column
 
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             anchors.margins: 12
             spacing: 8
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: root.forReading ? 8 : 6
 
+                // Read only: the kind as a plain icon beside the first line of the title.
+                MaterialIcon {
+                    visible: root.forReading
+                    Layout.alignment: Qt.AlignTop
+                    size: 20
+                    color: Theme.dark ? Qt.lighter(Theme.primary, 1.8) : Theme.primary
+                    text: card_.kindIcon
+                }
                 ToolButton {
                     objectName: "openContent"
+                    visible: !root.forReading
                     enabled: card_.content.isMedia
-                    Accessible.name: "باز کردن " + card_.content.displayTitle
+                    Accessible.name: "باز کردن " + HtmlText.plainText(card_.content.displayTitle)
                     contentItem: MaterialIcon {
                         text: card_.kindIcon
                         size: 22
@@ -81,13 +103,15 @@ Item {
                     onClicked: card_.open()
                 }
                 HtmlTextView {
+                    objectName: "contentTitle"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
                     text: card_.content.displayTitle
                     style: Typography.boldTypographyStyle(14)
                 }
                 ToolButton {
                     objectName: "noteButton"
-                    visible: !card_.isAnswer
+                    visible: root.hasActions
                     Accessible.name: "یادداشت"
                     ToolTip.visible: hovered
                     ToolTip.text: "یادداشت"
@@ -100,7 +124,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "favoriteButton"
-                    visible: !card_.isAnswer
+                    visible: root.hasActions
                     enabled: !card_.favoriteBusy
                     implicitWidth: 40
                     Accessible.name: card_.favorite ? "حذف از نشانک ها" : "افزودن به نشانک ها"
@@ -125,17 +149,21 @@ Item {
             }
             HtmlTextView {
                 id: description
+                objectName: "contentText"
                 Layout.fillWidth: true
+                Layout.preferredHeight: visible ? implicitHeight : 0
                 visible: card_.content.description !== undefined && card_.content.description !== null
                          && card_.content.description !== ""
                 text: visible ? card_.content.description : ""
-                style: Typography.primaryTypographyStyle(14)
+                applySettings: root.textSettings
+                style: root.forReading ? Typography.secondaryTypographyStyle(14)
+                                       : Typography.primaryTypographyStyle(14)
             }
 
             ItemDelegate {
                 objectName: "noteHeader"
                 Layout.fillWidth: true
-                visible: !card_.isAnswer && card_.noteNonEmpty
+                visible: root.hasActions && card_.noteNonEmpty
                 padding: 0
                 Accessible.name: "ویرایش یادداشت"
                 onClicked: root.openNoteEditor()
@@ -156,7 +184,7 @@ Item {
             PrimaryText {
                 objectName: "noteText"
                 Layout.fillWidth: true
-                visible: !card_.isAnswer && card_.hasNote
+                visible: root.hasActions && card_.hasNote
                 text: card_.noteText
                 size: 14
                 wrapMode: Text.Wrap

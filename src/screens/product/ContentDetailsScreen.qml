@@ -67,6 +67,8 @@ Page {
                 active: controller.content !== undefined
                 sourceComponent: ContentCard {
                     content: controller.content
+                    // The display toolbar below changes how the text reads.
+                    textSettings: true
                 }
             }
         }

@@ -129,6 +129,7 @@ Page {
             width: list.width
             content: item
             position: index
+            textSettings: true // the display toolbar below changes how the texts read
         }
 
         footer: Item {

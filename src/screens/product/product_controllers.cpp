@@ -20,45 +20,27 @@ QString plainTextOf(const QString &html)
     return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
 }
 
-// ProductBuyController
+// SlugPageController
 
-ProductBuyController::ProductBuyController(QObject *parent) : QObject(parent) {}
-
-void ProductBuyController::setSlug(const QString &slug)
+void SlugPageController::setSlug(const QString &slug)
 {
     if (slug == m_slug)
         return;
     m_slug = slug;
     emit slugChanged();
-    startDetached(load(), "product");
+    retry();
 }
 
-void ProductBuyController::retry()
+void SlugPageController::retry()
 {
-    startDetached(load(), "product");
+    startDetached(request(), "page load");
 }
 
-QCoro::Task<> ProductBuyController::load()
+// ProductBuyController
+
+QCoro::Task<> ProductBuyController::request()
 {
-    QPointer<ProductBuyController> self(this);
-    const quint64 started = ++m_generation;
-    m_loading = true;
-    m_errorText.clear();
-    emit stateChanged();
-    QString failure;
-    Product answer;
-    try {
-        answer = co_await shop_repository::getProductBySlug(m_slug);
-    } catch (...) {
-        failure = ::errorText(std::current_exception());
-    }
-    if (!self || self->m_generation != started)
-        co_return; // gone, or a newer load replaced this one
-    self->m_loading = false;
-    self->m_errorText = failure;
-    if (failure.isEmpty())
-        self->m_product = answer;
-    emit self->stateChanged();
+    return load(shop_repository::getProductBySlug(slug()), m_product);
 }
 
 QVariant ProductBuyController::product() const
@@ -174,43 +156,9 @@ QCoro::Task<Contents> ProductContentsModel::fetch(int page)
 
 // ContentDetailsController
 
-ContentDetailsController::ContentDetailsController(QObject *parent) : QObject(parent) {}
-
-void ContentDetailsController::setSlug(const QString &slug)
+QCoro::Task<> ContentDetailsController::request()
 {
-    if (slug == m_slug)
-        return;
-    m_slug = slug;
-    emit slugChanged();
-    startDetached(load(), "content");
-}
-
-void ContentDetailsController::retry()
-{
-    startDetached(load(), "content");
-}
-
-QCoro::Task<> ContentDetailsController::load()
-{
-    QPointer<ContentDetailsController> self(this);
-    const quint64 started = ++m_generation;
-    m_loading = true;
-    m_errorText.clear();
-    emit stateChanged();
-    QString failure;
-    Content answer;
-    try {
-        answer = co_await shop_repository::getContent(m_slug);
-    } catch (...) {
-        failure = ::errorText(std::current_exception());
-    }
-    if (!self || self->m_generation != started)
-        co_return;
-    self->m_loading = false;
-    self->m_errorText = failure;
-    if (failure.isEmpty())
-        self->m_content = answer;
-    emit self->stateChanged();
+    return load(shop_repository::getContent(slug()), m_content);
 }
 
 QVariant ContentDetailsController::content() const

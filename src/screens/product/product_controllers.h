@@ -2,25 +2,82 @@
 
 #include "modules/shop/content.h"
 #include "modules/shop/product.h"
+#include "services/app_exception.h"
 #include "ui/paged_list.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // HTML made plain for places that show text as it is (a title bar): tags and entities resolved.
 QString plainTextOf(const QString &html);
 
-// The product page: loads the product of its slug (again for a new slug or on retry) and says
-// what its price row shows.
-class ProductBuyController : public QObject
+// A page of one record named by its slug: loads it again for a new slug or on retry, with its
+// loading state and error text; an answer a newer load overtook (or a closed page) is dropped.
+class SlugPageController : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+
+public:
+    using QObject::QObject;
+
+    const QString &slug() const { return m_slug; }
+    void setSlug(const QString &slug);
+    bool loading() const { return m_loading; }
+    const QString &errorText() const { return m_errorText; }
+
+    Q_INVOKABLE void retry();
+
+signals:
+    void slugChanged();
+    void stateChanged();
+
+protected:
+    // Starts the request for the slug's record: a call of load() with it.
+    virtual QCoro::Task<> request() = 0;
+
+    // Awaits `answer` and keeps it in `kept` when this load is still the latest.
+    template <typename Record> QCoro::Task<> load(QCoro::Task<Record> answer, std::optional<Record> &kept)
+    {
+        QPointer<SlugPageController> self(this);
+        const quint64 started = ++m_generation;
+        m_loading = true;
+        m_errorText.clear();
+        emit stateChanged();
+        QString failure;
+        Record record;
+        try {
+            record = co_await std::move(answer);
+        } catch (...) {
+            failure = ::errorText(std::current_exception());
+        }
+        if (!self || self->m_generation != started)
+            co_return; // gone, or a newer load replaced this one
+        self->m_loading = false;
+        self->m_errorText = failure;
+        if (failure.isEmpty())
+            kept = std::move(record);
+        emit self->stateChanged();
+    }
+
+private:
+    QString m_slug;
+    bool m_loading = false;
+    QString m_errorText;
+    quint64 m_generation = 0;
+};
+
+// The product page: loads the product of its slug and says what its price row shows.
+class ProductBuyController : public SlugPageController
+{
+    Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QVariant product READ product NOTIFY stateChanged)
     Q_PROPERTY(bool isCollection READ isCollection NOTIFY stateChanged)
     Q_PROPERTY(QString testsText READ testsText NOTIFY stateChanged)
@@ -29,12 +86,8 @@ class ProductBuyController : public QObject
     Q_PROPERTY(QString discountText READ discountText NOTIFY stateChanged)
 
 public:
-    explicit ProductBuyController(QObject *parent = nullptr);
+    using SlugPageController::SlugPageController;
 
-    const QString &slug() const { return m_slug; }
-    void setSlug(const QString &slug);
-    bool loading() const { return m_loading; }
-    const QString &errorText() const { return m_errorText; }
     QVariant product() const;
     bool isCollection() const;
     // "1,200 تست", or "" when it has no questions.
@@ -45,23 +98,15 @@ public:
     // "%20 تخفیف", or "" without a discount.
     QString discountText() const;
 
-    Q_INVOKABLE void retry();
     Q_INVOKABLE void openCart();
     // The duplicate toast of a product the cart already covers.
     Q_INVOKABLE void showIncluded();
 
-signals:
-    void slugChanged();
-    void stateChanged();
+protected:
+    QCoro::Task<> request() override;
 
 private:
-    QCoro::Task<> load();
-
-    QString m_slug;
-    bool m_loading = false;
-    QString m_errorText;
     std::optional<Product> m_product;
-    quint64 m_generation = 0;
 };
 
 // A product's contents, ten a page: of one kind (`category`, e.g. "law") and optionally those
@@ -109,41 +154,25 @@ private:
 };
 
 // The page of one content item.
-class ContentDetailsController : public QObject
+class ContentDetailsController : public SlugPageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY slugChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(QVariant content READ content NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
 
 public:
-    explicit ContentDetailsController(QObject *parent = nullptr);
+    using SlugPageController::SlugPageController;
 
-    const QString &slug() const { return m_slug; }
-    void setSlug(const QString &slug);
-    bool loading() const { return m_loading; }
-    const QString &errorText() const { return m_errorText; }
     QVariant content() const;
     // The item's title as plain text (the bar never shows markup), or "".
     QString title() const;
 
-    Q_INVOKABLE void retry();
-
-signals:
-    void slugChanged();
-    void stateChanged();
+protected:
+    QCoro::Task<> request() override;
 
 private:
-    QCoro::Task<> load();
-
-    QString m_slug;
-    bool m_loading = false;
-    QString m_errorText;
     std::optional<Content> m_content;
-    quint64 m_generation = 0;
 };
 
 // One content card's own copy of its item: the bookmark (taken from the service's answer, one

@@ -178,36 +178,32 @@ QCoro::Task<TicketMessages> TicketViewModel::fetch(int page)
 
 CreateTicketController::CreateTicketController(QObject *parent) : QObject(parent) {}
 
+void CreateTicketController::setField(QString &field, const QString &text)
+{
+    if (text == field)
+        return;
+    field = text;
+    emit fieldsChanged();
+}
+
 void CreateTicketController::setSubject(const QString &text)
 {
-    if (text == m_subject)
-        return;
-    m_subject = text;
-    emit fieldsChanged();
+    setField(m_subject, text);
 }
 
 void CreateTicketController::setMessage(const QString &text)
 {
-    if (text == m_message)
-        return;
-    m_message = text;
-    emit fieldsChanged();
+    setField(m_message, text);
 }
 
 void CreateTicketController::setProductId(const QString &id)
 {
-    if (id == m_productId)
-        return;
-    m_productId = id;
-    emit fieldsChanged();
+    setField(m_productId, id);
 }
 
 void CreateTicketController::setTestId(const QString &id)
 {
-    if (id == m_testId)
-        return;
-    m_testId = id;
-    emit fieldsChanged();
+    setField(m_testId, id);
 }
 
 QString CreateTicketController::validatorSubject(const QString &text)

@@ -147,6 +147,8 @@ signals:
 
 private:
     bool validate();
+    // Keeps a changed field and announces it; the same text changes nothing.
+    void setField(QString &field, const QString &text);
     void setSending(bool sending);
 
     QString m_subject;

@@ -92,7 +92,7 @@ Page {
         model: controller.contents
         ScrollBar.vertical: ScrollBar {}
 
-        delegate: DetailsContentCard {
+        delegate: ContentCard {
             required property var modelData
             required property int index
 
@@ -100,6 +100,7 @@ Page {
             width: ListView.view.width - 24
             content: modelData
             position: index
+            forReading: true
         }
     }
 

@@ -6,7 +6,6 @@ list(APPEND CORE_QML
     screens/test/LeitnerView.qml
     screens/test/TestFavAppButton.qml
     screens/test/TestFavTile.qml
-    screens/test/DetailsContentCard.qml
     screens/test/TestDetailsScreen.qml
     screens/test/TestScreen.qml
     screens/test/TestScreenTopBar.qml
