@@ -139,11 +139,7 @@ private:
     QHash<QString, Answer> m_answers;
     QList<QByteArray> m_requests;
 };
-} // namespace
 
-Q_DECLARE_METATYPE(RawServer::Answer)
-
-namespace {
 QByteArray bodyOf(int size)
 {
     QByteArray body(size, Qt::Uninitialized);
