@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -318,8 +319,10 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QJsonObject>("answer");
         for (const char *call : {"getProductBySlug", "getContent", "getTest"}) {
-            const QJsonObject record = QByteArrayView(call) == "getContent" ? contentJson()
-                                       : QByteArrayView(call) == "getTest"  ? detailsJson()
+            // Compared with strcmp: GCC's -O3 loses track of a null test inside QByteArrayView and
+            // then warns that the row name's argument may be null.
+            const QJsonObject record = std::strcmp(call, "getContent") == 0 ? contentJson()
+                                       : std::strcmp(call, "getTest") == 0  ? detailsJson()
                                                                             : productJson();
             QTest::addRow("%s: record without data", call) << QString::fromLatin1(call) << record;
             QTest::addRow("%s: data null", call)
