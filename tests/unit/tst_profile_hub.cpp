@@ -90,6 +90,7 @@ private slots:
     void cleanup()
     {
         Dialogs::instance().dismissAll();
+        QVERIFY(settleRequests());
         delete m_server;
         m_server = nullptr;
     }
