@@ -40,7 +40,7 @@ QString SingleInstance::folder()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         return {};
-    const QString path = runtime + u"/tavirel"_s;
+    QString path = runtime + u"/tavirel"_s;
     QFileInfo info(path);
     if (info.isSymLink())
         return {};

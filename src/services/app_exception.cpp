@@ -45,14 +45,14 @@ QString answerText(const QJsonObject &data, const QStringList &errorsOrder)
             // A lone message instead of a list is still that message.
             const QJsonArray list = value.isArray() ? value.toArray() : QJsonArray{value};
             QStringList messages;
-            for (const QJsonValue &message : list)
+            for (const QJsonValue message : list)
                 messages << message.toVariant().toString();
             lines << messages.join(u'\n');
         }
-        if (const QString text = lines.join(u'\n'); !text.trimmed().isEmpty())
+        if (QString text = lines.join(u'\n'); !text.trimmed().isEmpty())
             return text;
     }
-    if (const QString message = data.value("message"_L1).toVariant().toString(); !message.trimmed().isEmpty())
+    if (QString message = data.value("message"_L1).toVariant().toString(); !message.trimmed().isEmpty())
         return message;
     return u"خطا در دریافت اطلاعات از سرور. لطفا با پشتیبانی درتماس باشید"_s;
 }
@@ -97,7 +97,7 @@ QString errorText(const std::exception &error)
 QString errorText(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception &e) {
         return errorText(e);
     } catch (...) {

@@ -9,7 +9,7 @@
 // that escapes it (an unawaited QCoro task would drop it silently). The label names the work in
 // that log line.
 namespace detached_detail {
-void reportEscaped(const char *label, std::exception_ptr error);
+void reportEscaped(const char *label, const std::exception_ptr &error);
 
 template <typename T> QCoro::Task<> runToEnd(QCoro::Task<T> task, const char *label)
 {

@@ -22,7 +22,7 @@ template <typename T> QList<T> fromJsonArray(const QJsonArray &array, QLatin1Str
 {
     QList<T> items;
     items.reserve(array.size());
-    for (const QJsonValue &value : array)
+    for (const QJsonValue value : array)
         items.append(T::fromJson(json_read::asObject(value, key)));
     return items;
 }

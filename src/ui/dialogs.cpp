@@ -99,8 +99,7 @@ void Dialogs::confirm(const QString &title, const QString &positiveText, const Q
     if (!onClosed.isCallable())
         return;
     // Called once the request has its result, on the same turn as the close.
-    QJSValue callback = onClosed;
-    request->future().then(this, [callback](std::optional<bool> result) mutable {
+    request->future().then(this, [callback = onClosed](std::optional<bool> result) mutable {
         callback.call({result ? QJSValue(*result) : QJSValue(QJSValue::UndefinedValue)});
     });
 }

@@ -22,7 +22,7 @@ TextFieldRules *TextFieldRules::create(QQmlEngine *, QJSEngine *)
 QString TextFieldRules::validate(TextFieldType::Value type, const QString &text)
 {
     const QString value = text.trimmed();
-    const QString required = u"This field is required"_s;
+    QString required = u"This field is required"_s; // not const: returned by move
     switch (type) {
     case TextFieldType::EMAIL:
         if (value.isEmpty())

@@ -113,7 +113,8 @@ private slots:
         for (const QString &file : store.entryList({u"outbox-*"_s}, QDir::Files))
             QVERIFY(store.remove(file));
         await(initApp());
-        delete m_server;
+        delete m_server; // a request still hanging ends here
+        QVERIFY(settleRequests());
     }
 
     void entriesGoOutOneAtATimeInOrder()

@@ -51,6 +51,8 @@ public:
         QCoreApplication::processEvents(); // the waiting request resumes on the event loop
     }
 
+    int answeredCount() const { return int(m_answers.size()); }
+
 signals:
     void answered(int call);
 
@@ -109,6 +111,8 @@ private slots:
     }
     void cleanup()
     {
+        // Every request is answered: one still waiting would never resume once the list is gone.
+        QCOMPARE(m_list->requested.size(), qsizetype(m_list->answeredCount()));
         m_tester.reset();
         m_list.reset();
     }
@@ -169,6 +173,8 @@ private slots:
         QCOMPARE(list.page(), 1);
         list.loadMore(); // the same page again
         QCOMPARE(list.requested.last(), 2);
+        list.answer(2, RowPage{rows(4, 5), false});
+        QCOMPARE(ids(list), (QList<qint64>{1, 2, 3, 4, 5}));
     }
 
     // A refresh started while a later page is on its way: that page belongs to the old listing,
@@ -186,6 +192,8 @@ private slots:
         QVERIFY(!Toasts::instance().showing());
         list.loadMore();
         QCOMPARE(list.requested, (QList<int>{1, 2, 1, 2}));
+        list.answer(3, RowPage{rows(14, 15, u"new"_s), false});
+        QCOMPARE(ids(list), (QList<qint64>{11, 12, 13, 14, 15}));
     }
 
     // Refreshes asked for while one runs (events, a pull) are not lost: exactly one more runs.

@@ -90,8 +90,9 @@ private slots:
     void cleanup()
     {
         Dialogs::instance().dismissAll();
-        delete m_server;
+        delete m_server; // a request still hanging ends here
         m_server = nullptr;
+        QVERIFY(settleRequests());
     }
 
     // Each card's value follows the user, and only its own change signal fires.

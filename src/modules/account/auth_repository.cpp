@@ -144,7 +144,7 @@ QCoro::Task<QList<QJsonObject>> getUserPackages()
     const QJsonArray items = json_read::requireArray(answerObject(response), "data"_L1);
     QList<QJsonObject> packages;
     packages.reserve(items.size());
-    for (const QJsonValue &item : items)
+    for (const QJsonValue item : items)
         packages.append(json_read::asObject(item, "package"_L1));
     co_return packages;
 }

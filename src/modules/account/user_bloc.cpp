@@ -22,10 +22,12 @@ template <class... Fs> struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
+// Spelled out for clang-tidy's Clang 14, which lacks aggregate deduction.
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 QString failureText(std::exception_ptr error)
 {
-    return errorText(error);
+    return errorText(std::move(error));
 }
 
 } // namespace
@@ -196,7 +198,9 @@ void UserBloc::undoUnsaved(const std::vector<Undo> &undos, QLatin1StringView han
     try {
         User restored = m_state.user;
         Settings settings = restored.settings.value_or(Settings::defaults());
-        for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
+        // Newest first. Iterators, not std::views::reverse: clang-tidy's Clang 14 cannot read
+        // libstdc++ 12's ranges.
+        for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo) // NOLINT(modernize-loop-convert)
             (*undo)(settings);
         restored.settings = settings;
         m_backend.putLocaleUser(restored);
@@ -272,7 +276,7 @@ QCoro::Task<> UserBloc::_onUserLogout()
 }
 
 void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
-                              const std::function<void(Settings &)> &change, Undo undoUnsaved)
+                              const std::function<void(Settings &)> &change, const Undo &undoUnsaved)
 {
     const User previous = m_state.user;
     try {

@@ -131,7 +131,7 @@ private:
     // With undoUnsaved the change is one the service must keep (the learning method, the plan): if
     // its send fails, it is undone locally and the failure shown.
     void changeSettings(QLatin1StringView handler, std::initializer_list<Effect> effects,
-                        const std::function<void(Settings &)> &change, Undo undoUnsaved = {});
+                        const std::function<void(Settings &)> &change, const Undo &undoUnsaved = {});
 
     QCoro::Task<> _onUserStarted();
     void _onUserUpdated(const User &user);

@@ -11,6 +11,8 @@ template <class... Fs> struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
+// Spelled out for clang-tidy's Clang 14, which lacks aggregate deduction.
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 

@@ -57,7 +57,7 @@ public:
     }
     static UserEvent algorithmUpdated(std::optional<Algorithm> algorithm)
     {
-        return {user_events::AlgorithmUpdated{std::move(algorithm)}};
+        return {user_events::AlgorithmUpdated{algorithm}};
     }
     static UserEvent toggleTestRandom() { return {user_events::ToggleTestRandom{}}; }
     static UserEvent planUpdated() { return {user_events::PlanUpdated{}}; }

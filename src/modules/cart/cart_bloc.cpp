@@ -145,7 +145,7 @@ void CartBloc::finish(const Cart &cart, std::optional<QString> failure)
 
 void CartBloc::fail(QLatin1StringView handler, std::exception_ptr error)
 {
-    const QString text = errorText(error);
+    const QString text = errorText(std::move(error));
     qCDebug(lcTavirel).noquote() << handler + u' ' + text;
     finish(m_state.cart, text);
 }

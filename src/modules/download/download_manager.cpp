@@ -28,7 +28,7 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyDir =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr qint64 kReadBuffer = 4 * 1024 * 1024;
+constexpr qint64 kReadBuffer = qint64(4) * 1024 * 1024;
 // A download that receives nothing for this long fails (a stalled server).
 int transferTimeoutMs = 30000;
 constexpr int kMaxStem = 60;
@@ -219,7 +219,10 @@ void requireReady(const QString &url)
 
 std::optional<FileMedia> entryFor(const QString &url)
 {
-    const QVariant value = manager().registry->get(DownloadManager::fileNameFor(url));
+    Box *registry = manager().registry;
+    if (!registry)
+        return std::nullopt;
+    const QVariant value = registry->get(DownloadManager::fileNameFor(url));
     if (value.metaType() != QMetaType::fromType<FileMedia>())
         return std::nullopt;
     FileMedia media = value.value<FileMedia>();

@@ -16,7 +16,7 @@ namespace {
 QDateTime requireDateTime(const QJsonObject &json, QLatin1StringView key)
 {
     const QString iso = requireString(json, key);
-    const QDateTime dateTime = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    QDateTime dateTime = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!dateTime.isValid())
         throw TypeError(u"\""_s + key + u"\": expected an ISO-8601 date-time, got \""_s + iso + u'"');
     return dateTime;

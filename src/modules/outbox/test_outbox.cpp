@@ -231,7 +231,7 @@ QCoro::Task<> TestOutbox::pump()
         const QStringList keys = orderedKeys();
         if (keys.isEmpty())
             break;
-        const QString key = keys.first();
+        const QString &key = keys.first();
         const auto entry =
             OutboxEntry::fromJson(QJsonDocument::fromJson(box->get(key).toString().toUtf8()).object());
         Outcome outcome = Outcome::drop;

@@ -26,7 +26,7 @@ QList<qint64> excludedLessons(const QList<QJsonObject> &packages)
     QList<qint64> ids;
     for (const QJsonObject &package : packages) {
         const bool wholePackageOut = package.value("checked"_L1).toInt() == 0;
-        for (const QJsonValue &value : package.value("products"_L1).toArray()) {
+        for (const QJsonValue value : package.value("products"_L1).toArray()) {
             const QJsonObject lesson = json_read::asObject(value, "products"_L1);
             if (wholePackageOut || lesson.value("checked"_L1) != QJsonValue(true))
                 ids.append(Product::fromJson(lesson).id);

@@ -20,7 +20,7 @@ const QString kWrongCode = u"کد یکبار مصرف اشتباه می باشد
 QString failureText(std::exception_ptr error, const QString &refusal)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const FetchDataException &failure) {
         if (failure.isCommunicationFailure())
             return failure.toString();

@@ -28,7 +28,7 @@ QString jalaliText(QDate date)
 int packageMark(const QJsonArray &lessons)
 {
     int checked = 0;
-    for (const QJsonValue &lesson : lessons)
+    for (const QJsonValue lesson : lessons)
         checked += lesson.toObject().value("checked"_L1).toBool() ? 1 : 0;
     return checked == 0 ? 0 : checked == lessons.size() ? 1 : 2;
 }
@@ -91,7 +91,7 @@ QVariantList PlanningController::packages() const
     QVariantList list;
     for (const QJsonObject &package : m_packages) {
         QVariantList lessons;
-        for (const QJsonValue &value : package.value("products"_L1).toArray()) {
+        for (const QJsonValue value : package.value("products"_L1).toArray()) {
             const QJsonObject lesson = value.toObject();
             lessons.append(QVariantMap{{u"title"_s, lesson.value("title"_L1).toString()},
                                        {u"checked"_s, lesson.value("checked"_L1).toBool()}});
@@ -222,10 +222,10 @@ void PlanningController::togglePackage(int index)
     const int value = package.value("checked"_L1).toInt() == 0 ? 1 : 0;
     package.insert("checked"_L1, value);
     QJsonArray lessons = package.value("products"_L1).toArray();
-    for (qsizetype i = 0; i < lessons.size(); ++i) {
-        QJsonObject lesson = lessons[i].toObject();
+    for (QJsonValueRef entry : lessons) {
+        QJsonObject lesson = entry.toObject();
         lesson.insert("checked"_L1, value == 1);
-        lessons[i] = lesson;
+        entry = lesson;
     }
     package.insert("products"_L1, lessons);
     emit packagesChanged();

@@ -23,11 +23,12 @@ void SplashController::setFrom(const QString &from)
 void SplashController::start()
 {
     const int phases[] = {kPhaseAMs, kPhaseBMs, kPhaseCMs};
-    for (int i = 0; i < 3; ++i) {
-        m_scheduler->after(phases[i], this, [this, phase = i + 1] {
+    for (int phase = 1; const int delayMs : phases) {
+        m_scheduler->after(delayMs, this, [this, phase] {
             m_phase = std::max(m_phase, phase);
             emit stateChanged();
         });
+        ++phase;
     }
     startDetached(syncWithServer(), "configuration load");
 }

@@ -729,7 +729,6 @@ TestScreenController::KeyCommand TestScreenController::keyCommand(int key, const
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        return KeyCommand::Next;
     // Pages come in from the left in a right-to-left run.
     case Qt::Key_Left:
         return KeyCommand::Next;
