@@ -88,6 +88,27 @@ QUrl ApiClient::urlFor(const QString &path, const QueryParameters &query) const
     return url;
 }
 
+ApiResponse decodeAnswer(int statusCode, QByteArray body)
+{
+    ApiResponse response;
+    response.statusCode = statusCode;
+    response.body = std::move(body);
+    if (!response.body.trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+        if (parseError.error == QJsonParseError::NoError)
+            response.data =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        else {
+            // Handed on as text: whoever reads it as JSON fails with a type error.
+            response.malformed = true;
+            response.data = QString::fromUtf8(response.body);
+        }
+    }
+    response.data = response.data.isUndefined() ? QJsonValue(QJsonValue::Null) : response.data;
+    return response;
+}
+
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     for (const auto &interceptor : m_interceptors)
@@ -125,22 +146,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         throw error;
     }
 
-    ApiResponse response;
-    response.statusCode = status.toInt();
-    response.body = reply->readAll();
-    if (!response.body.trimmed().isEmpty()) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-        if (parseError.error == QJsonParseError::NoError)
-            response.data =
-                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-        else {
-            // Handed on as text: whoever reads it as JSON fails with a type error.
-            response.malformed = true;
-            response.data = QString::fromUtf8(response.body);
-        }
-    }
-    response.data = response.data.isUndefined() ? QJsonValue(QJsonValue::Null) : response.data;
+    ApiResponse response = decodeAnswer(status.toInt(), reply->readAll());
 
     if (response.statusCode < 200 || response.statusCode > 299) {
         HttpError error(reply->errorString(), response, token);

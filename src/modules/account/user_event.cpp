@@ -11,6 +11,8 @@ template <class... Fs> struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
+// Spelled out for clang 14, which does not deduce an aggregate's template arguments by itself.
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 
