@@ -7,6 +7,9 @@
 
 #include "services/api_client.h"
 #include "services/app_exception.h"
+#include "services/json_read.h"
+
+#include <QSet>
 
 #include <iterator>
 
@@ -26,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int status = kStatuses[data[0] % std::size(kStatuses)];
     const ApiResponse answer = decodeAnswer(status, fuzz::bytes(data + 1, size - 1));
+
+    // The scan for the order of the errors walks any text, and on a JSON object finds the same
+    // keys as the parser.
+    const QStringList order = json_read::memberKeysInOrder(answer.body, QLatin1StringView("errors"));
+    const QJsonValue errors = answer.data.toObject().value(QLatin1StringView("errors"));
+    const QStringList keys = errors.toObject().keys();
+    if (answer.data.isObject() && errors.isObject() &&
+        QSet<QString>(order.begin(), order.end()) != QSet<QString>(keys.begin(), keys.end()))
+        fuzz::fail("the order of the errors names other keys than the answer has");
+
     try {
         (void)_returnResponse(answer);
     } catch (const AppException &error) {

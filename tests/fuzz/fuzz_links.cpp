@@ -28,9 +28,10 @@ void checkLink(const QString &link)
     if (!location.startsWith(u'/') || hasControl(location) || location.contains(u"/../"_s) ||
         location.endsWith(u"/.."_s) || location.contains(u'#') || location.contains(u'\\'))
         fuzz::fail("a link led to a location outside the route table's form");
-    // The canonical location is itself a link to the same place.
-    const LinkRequest again = app_link::parseLink(u"tavirel://"_s + location);
-    if (again != request)
+    // The canonical location is itself a link to the same place (unless encoding made it longer
+    // than a link may be: it is only ever used inside the application).
+    const QString canonical = u"tavirel://"_s + location;
+    if (canonical.toUtf8().size() <= app_link::kMaxLinkBytes && app_link::parseLink(canonical) != request)
         fuzz::fail("a link's canonical location is not stable");
     (void)Router::resolve(location);
 }
