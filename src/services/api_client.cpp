@@ -88,6 +88,27 @@ QUrl ApiClient::urlFor(const QString &path, const QueryParameters &query) const
     return url;
 }
 
+ApiResponse decodeAnswer(int statusCode, QByteArray body)
+{
+    ApiResponse response;
+    response.statusCode = statusCode;
+    response.body = std::move(body);
+    if (!response.body.trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+        if (parseError.error == QJsonParseError::NoError)
+            response.data =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        else {
+            // Handed on as text: whoever reads it as JSON fails with a type error.
+            response.malformed = true;
+            response.data = QString::fromUtf8(response.body);
+        }
+    }
+    response.data = response.data.isUndefined() ? QJsonValue(QJsonValue::Null) : response.data;
+    return response;
+}
+
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     for (const auto &interceptor : m_interceptors)
@@ -125,22 +146,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         throw error;
     }
 
-    ApiResponse response;
-    response.statusCode = status.toInt();
-    response.body = reply->readAll();
-    if (!response.body.trimmed().isEmpty()) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-        if (parseError.error == QJsonParseError::NoError)
-            response.data =
-                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-        else {
-            // Handed on as text: whoever reads it as JSON fails with a type error.
-            response.malformed = true;
-            response.data = QString::fromUtf8(response.body);
-        }
-    }
-    response.data = response.data.isUndefined() ? QJsonValue(QJsonValue::Null) : response.data;
+    ApiResponse response = decodeAnswer(status.toInt(), reply->readAll());
 
     if (response.statusCode < 200 || response.statusCode > 299) {
         HttpError error(reply->errorString(), response, token);
@@ -227,22 +233,28 @@ ApiResponse _returnResponse(const std::optional<ApiResponse> &answer, const QStr
         throw FetchDataException(
             u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجددا امتحان نمایید"_s);
     }
+    // The body is scanned for the order of its errors only once it has read as a JSON object.
     const auto errorsOrder = [&] { return json_read::memberKeysInOrder(answer->body, "errors"_L1); };
     switch (answer->statusCode) {
     case 200:
         return *answer;
-    case 400:
-        throw BadRequestException(answerObject(*answer), errorsOrder());
+    case 400: {
+        QJsonObject data = answerObject(*answer);
+        throw BadRequestException(std::move(data), errorsOrder());
+    }
     case 401:
     case 403: {
         // Signs the user out locally; the error does not wait for it. A request without a token,
         // or with one that is no longer the stored one, says nothing about the current sign-in.
         if (!sentToken.isEmpty() && sentToken == database_service::getUserToken())
             startDetached(database_service::removeUserData(), "sign-out after a refused token");
-        throw UnauthorisedException(answerObject(*answer), errorsOrder());
+        QJsonObject data = answerObject(*answer);
+        throw UnauthorisedException(std::move(data), errorsOrder());
     }
-    case 422:
-        throw UnProcessableEntityException(answerObject(*answer), errorsOrder());
+    case 422: {
+        QJsonObject data = answerObject(*answer);
+        throw UnProcessableEntityException(std::move(data), errorsOrder());
+    }
     default:
         throw FetchDataException(
             u"خطا در برقراری ارتباط با سرور! لطفا اتصال به اینترنت خود را بررسی و مجدد امتحان نمایید"_s,

@@ -24,6 +24,9 @@ struct ApiResponse
     bool malformed = false; // the body was not empty and not JSON
 };
 
+// An answer as the client reads it: the body decoded as JSON when it is JSON, else kept as text.
+ApiResponse decodeAnswer(int statusCode, QByteArray body);
+
 using QueryParameters = QList<std::pair<QString, QVariant>>;
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 

@@ -214,8 +214,12 @@ public:
         return QJsonDocument::fromJson(wrapped).array().at(0).toString();
     }
 
-    bool skipValue()
+    // Values nested deeper than the JSON parser itself accepts are not walked (the text would
+    // not parse anyway); stopping there keeps the stack bounded for any input.
+    bool skipValue(int depth = 0)
     {
+        if (depth > kMaxDepth)
+            return false;
         switch (peek()) {
         case '"':
             return skipString();
@@ -229,7 +233,7 @@ public:
             do {
                 if (isObject && (!skipString() || !take(':')))
                     return false;
-                if (!skipValue())
+                if (!skipValue(depth + 1))
                     return false;
             } while (take(','));
             return take(close);
@@ -244,6 +248,7 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 1024; // QJsonDocument's own limit
     void skipSpace()
     {
         while (m_pos < m_text.size() && QByteArrayView(" \t\r\n").contains(m_text[m_pos]))

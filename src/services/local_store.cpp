@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -130,6 +131,10 @@ QVariant BinaryReader::read()
         const TypeAdapter *adapter = LocalStore::instance().adapterForTypeId(typeId);
         if (!adapter)
             throw TypeError(u"Unknown record type id %1"_s.arg(typeId));
+        if (m_depth >= kMaxDepth)
+            throw RangeError(u"Records nested too deeply."_s);
+        ++m_depth;
+        const auto leave = qScopeGuard([this] { --m_depth; });
         return adapter->read(*this);
     }
     default:

@@ -46,10 +46,15 @@ public:
     QHash<int, QVariant> readFields();
     qsizetype available() const { return m_bytes.size() - m_pos; }
 
+    // Records nest a few levels deep (a user's settings hold algorithms); a value nested deeper
+    // fails with RangeError instead of reading itself into a stack overflow.
+    static constexpr int kMaxDepth = 16;
+
 private:
     QByteArrayView take(qsizetype size);
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 // Writes and reads one record type. Two adapters are equal when they are of the same kind and

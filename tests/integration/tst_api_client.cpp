@@ -104,6 +104,14 @@ private slots:
             << 422 << QByteArray(R"({"errors":{},"message":"m"})") << Kind::UnProcessable << u"m"_s;
         QTest::newRow("422 with nothing to say")
             << 422 << QByteArray(R"({"errors":{"x":[]},"message":""})") << Kind::UnProcessable << kNoMessage;
+        // Text, not JSON, but nested deep enough to overflow the stack of a recursive scanner.
+        QTest::newRow("400 malformed and nested a million deep")
+            << 400 << QByteArray(R"({"x":)" + QByteArray(1'000'000, '[')) << Kind::TypeError << QString();
+        QTest::newRow("422 errors in the order sent after a deeply nested value")
+            << 422
+            << QByteArray(R"({"a":)" + QByteArray(1000, '[') + QByteArray(1000, ']') +
+                          R"(,"errors":{"phone":["c"],"name":["a"]}})")
+            << Kind::UnProcessable << u"c\na"_s;
         QTest::newRow("403") << 403 << QByteArray(R"({"message":"no"})") << Kind::Unauthorised << u"no"_s;
         QTest::newRow("401 without message") << 401 << QByteArray("{}") << Kind::Unauthorised << kNoMessage;
     }

@@ -184,6 +184,16 @@ private slots:
         }
     }
 
+    // A stored value nested far deeper than any record (settings within settings, 200 000 levels)
+    // is refused like a cut one, instead of reading itself into a stack overflow.
+    void deeplyNestedRecordFails()
+    {
+        QByteArray bytes = QByteArray::fromHex("05010107").repeated(200'000);
+        bytes += '\0';
+        BinaryReader reader(bytes);
+        QVERIFY_THROWS_EXCEPTION(RangeError, reader.read());
+    }
+
     void missingRequiredFieldsFailWithTypeError_data()
     {
         QTest::addColumn<QByteArray>("bytes");

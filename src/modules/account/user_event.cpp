@@ -11,7 +11,7 @@ template <class... Fs> struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
-// Spelled out for clang-tidy's Clang 14, which lacks aggregate deduction.
+// Spelled out for clang 14, which does not deduce an aggregate's template arguments by itself.
 template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
