@@ -10,6 +10,14 @@
 // conversion of optional fields to QVariant for QML (an absent value reaches QML as undefined).
 namespace record_util {
 
+// Visits a std::variant record with one lambda per alternative.
+template <class... Fs> struct Overloaded : Fs...
+{
+    using Fs::operator()...;
+};
+// Spelled out for clang 14, which does not deduce an aggregate's template arguments by itself.
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+
 template <typename T> size_t hashOne(const T &value, size_t seed)
 {
     if constexpr (requires { value.has_value(); })

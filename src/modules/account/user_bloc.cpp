@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/detached_task.h"
 #include "services/logging.h"
+#include "services/record_util.h"
 #include "ui/toasts.h"
 
 #include <QJSValue>
@@ -16,14 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using record_util::Overloaded;
 
-template <class... Fs> struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-// Spelled out for clang 14, which does not deduce an aggregate's template arguments by itself.
-template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
+namespace {
 
 QString failureText(std::exception_ptr error)
 {

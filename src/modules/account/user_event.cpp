@@ -3,18 +3,8 @@
 #include "services/record_util.h"
 
 using namespace Qt::StringLiterals;
+using record_util::Overloaded;
 using record_util::text;
-
-namespace {
-
-template <class... Fs> struct Overloaded : Fs...
-{
-    using Fs::operator()...;
-};
-// Spelled out for clang 14, which does not deduce an aggregate's template arguments by itself.
-template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
-
-} // namespace
 
 QString UserEvent::toString() const
 {
