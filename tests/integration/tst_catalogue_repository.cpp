@@ -317,15 +317,16 @@ private slots:
     {
         QTest::addColumn<QString>("call");
         QTest::addColumn<QJsonObject>("answer");
-        for (const char *call : {"getProductBySlug", "getContent", "getTest"}) {
-            const QJsonObject record = QByteArrayView(call) == "getContent" ? contentJson()
-                                       : QByteArrayView(call) == "getTest"  ? detailsJson()
-                                                                            : productJson();
-            QTest::addRow("%s: record without data", call) << QString::fromLatin1(call) << record;
-            QTest::addRow("%s: data null", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonValue::Null}};
-            QTest::addRow("%s: data a list", call)
-                << QString::fromLatin1(call) << QJsonObject{{"data"_L1, QJsonArray{record}}};
+        for (const QByteArray &call : {"getProductBySlug"_ba, "getContent"_ba, "getTest"_ba}) {
+            const QJsonObject record = call == "getContent" ? contentJson()
+                                       : call == "getTest"  ? detailsJson()
+                                                            : productJson();
+            const QString name = QString::fromLatin1(call);
+            QTest::addRow("%s: record without data", call.constData()) << name << record;
+            QTest::addRow("%s: data null", call.constData())
+                << name << QJsonObject{{"data"_L1, QJsonValue::Null}};
+            QTest::addRow("%s: data a list", call.constData())
+                << name << QJsonObject{{"data"_L1, QJsonArray{record}}};
         }
         QJsonObject badAnswer = detailsJson();
         badAnswer.insert("answer"_L1,

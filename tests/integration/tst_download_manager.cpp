@@ -147,6 +147,8 @@ QByteArray bodyOf(int size)
 
 } // namespace
 
+Q_DECLARE_METATYPE(RawServer::Answer)
+
 class TestDownloadManager : public QObject
 {
     Q_OBJECT
@@ -426,8 +428,6 @@ private slots:
         QCOMPARE(mimeTypeOfName(u"x.unknownext"_s), QString());
     }
 };
-
-Q_DECLARE_METATYPE(RawServer::Answer)
 
 QTEST_GUILESS_MAIN(TestDownloadManager)
 #include "tst_download_manager.moc"
