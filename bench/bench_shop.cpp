@@ -7,6 +7,7 @@
 #include "screens/shop/shop_controller.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -76,8 +77,11 @@ Sample measure(QQuickWindow *window, int seconds)
     int frames = 0;
     QObject watching;
     QObject::connect(window, &QQuickWindow::frameSwapped, &watching, [&] { ++frames; });
+    // A plain event loop: QTest::qWait would wake this process every 10 ms itself.
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     const double before = cpuSeconds();
-    QTest::qWait(seconds * 1000);
+    loop.exec();
     return {100.0 * (cpuSeconds() - before) / seconds, frames};
 }
 
@@ -145,7 +149,7 @@ int main(int argc, char **argv)
     LocalService service;
     if (!service.isRunning())
         return 1;
-    const QJsonObject added = service.post(u"api/dev/generate"_s, QJsonObject{{u"products"_s, 100}});
+    const QJsonObject added = service.post(u"dev/generate"_s, QJsonObject{{u"products"_s, 100}});
     if (!added.contains(u"products"_s)) {
         std::fprintf(stderr, "the service did not add products\n");
         return 1;
@@ -177,8 +181,8 @@ int main(int argc, char **argv)
     const Memory after = memory();
     const int cards = grid->property("count").toInt();
     std::printf(
-        "shop grid at 1400 x 900, 3 columns, %d cards with 640 x 400 covers, scrolled 24 px a frame:\n",
-        cards);
+        "shop grid at 1400 x 900, %d columns, %d cards with 640 x 400 covers, scrolled 24 px a frame:\n",
+        grid->property("columnCount").toInt(), cards);
     std::printf("  frame time   median %6.1f ms   95th percentile %6.1f ms   worst %6.1f ms   (%zu frames)\n",
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0), frames.size());
     std::printf("  memory       PSS %6.1f -> %6.1f MiB (%+.1f)   RSS %6.1f -> %6.1f MiB (%+.1f)   (aim: "
