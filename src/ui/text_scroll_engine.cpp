@@ -61,18 +61,29 @@ void TextScrollEngine::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
+    updateChecks();
     emit activeChanged();
 }
 
 void TextScrollEngine::start()
 {
-    m_checks.start();
+    m_started = true;
+    updateChecks();
 }
 
 void TextScrollEngine::stop()
 {
-    m_checks.stop();
+    m_started = false;
+    updateChecks();
     m_animation.stop();
+}
+
+void TextScrollEngine::updateChecks()
+{
+    if (!m_started || !m_active)
+        m_checks.stop();
+    else if (!m_checks.isActive())
+        m_checks.start();
 }
 
 void TextScrollEngine::check()

@@ -77,12 +77,16 @@ private:
     void run(qreal to, bool thenBack);
     void onRunFinished();
     void reset();
+    // The checks run only between start() and stop() while active: a hidden marquee does not
+    // wake the program 20 times a second.
+    void updateChecks();
 
     QString m_text;
     Mode m_mode = Endless;
     qreal m_viewWidth = 0;
     qreal m_contentWidth = 0;
     bool m_active = true;
+    bool m_started = false;
     bool m_doubled = false;
     qreal m_singleWidth = 0; // W: the width of one copy, remembered when doubling
     qreal m_offset = 0;

@@ -416,6 +416,21 @@ private slots:
         engine.check();
         QCOMPARE(engine.displayText(), u"عنوان"_s);
         QVERIFY(!engine.running());
+
+        // Nor does its clock tick while hidden; shown again, it checks again.
+        QSignalSpy checks(&engine, &TextScrollEngine::checked);
+        engine.start();
+        QTest::qWait(3 * TextScrollEngine::kCheckInterval);
+        QCOMPARE(checks.count(), 0);
+        engine.setActive(true);
+        QTRY_VERIFY(checks.count() > 0);
+        QCOMPARE(engine.displayText(), u"عنوان عنوان"_s);
+        engine.stop();
+        engine.setActive(false);
+        engine.setActive(true); // stopped stays stopped
+        checks.clear();
+        QTest::qWait(3 * TextScrollEngine::kCheckInterval);
+        QCOMPARE(checks.count(), 0);
     }
 
     void bouncingMarqueeGoesToTheEndAndBack()
