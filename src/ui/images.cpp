@@ -9,6 +9,8 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -88,6 +90,21 @@ QSize ImageSources::assetSize(const QString &path)
     const QSize size = QImageReader(u':' + resolve(path).path()).size();
     sizes.insert(path, size);
     return size;
+}
+
+QSize ImageSources::decodeSize(qreal width, qreal height, qreal devicePixelRatio)
+{
+    const qreal ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const auto side = [ratio](qreal logical) {
+        // A hair over a step from rounding (a scaled layout) does not take a whole step more.
+        const qreal pixels = std::ceil(logical * ratio - 0.01);
+        return int(std::ceil(pixels / kDecodeStep)) * kDecodeStep;
+    };
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return {};
+    // Beyond any screen: a runaway layout must not ask for a huge decode.
+    constexpr qreal kLargest = 16384;
+    return {side(std::min(width, kLargest)), side(std::min(height, kLargest))};
 }
 
 QNetworkAccessManager *CachingNetworkAccessManagerFactory::create(QObject *parent)

@@ -33,6 +33,12 @@ public:
     static QUrl placeholder();
     // The natural size of an asset (an SVG's own width and height); invalid when unknown.
     Q_INVOKABLE static QSize assetSize(const QString &path);
+    // The size in device pixels to decode a network image drawn in a box of `width` x `height`
+    // logical pixels: times the device pixel ratio, each side rounded up to a whole step, so the
+    // decoded image is never smaller than what is drawn and a growing box decodes again only once
+    // per step. Invalid while the box is empty.
+    Q_INVOKABLE static QSize decodeSize(qreal width, qreal height, qreal devicePixelRatio);
+    static constexpr int kDecodeStep = 32;
 
 private:
     explicit ImageSources(QObject *parent = nullptr) : QObject(parent) {}

@@ -6,10 +6,12 @@
 #include "driver.h"
 #include "headless_browser.h"
 #include "modules/cart/cart_bloc.h"
+#include "screens/shop/shop_controller.h"
 #include "ui/loading_overlay.h"
 #include "ui/toasts.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -193,6 +195,66 @@ private slots:
         m_app->shootAll(u"shop"_s);
         m_app->shootAll(u"shop_narrow"_s, {360});
         m_app->resize(1400, 900);
+    }
+
+    // The carousel slides one card on every 3 seconds in 800 ms, the centred card drawn larger
+    // than its neighbours; its clock stops behind another tab and while the window is minimised.
+    void carousel()
+    {
+        QQuickItem *carousel = m_app->findNamed(u"featuredCarousel"_s);
+        QVERIFY(carousel);
+        auto *ticker = carousel->parentItem()->property("ticker").value<CarouselTicker *>();
+        QVERIFY(ticker);
+        QVERIFY(carousel->property("count").toInt() > 1);
+        QTRY_VERIFY(ticker->running());
+
+        // Watched frame by frame from one step to the end of its slide. The virtual display has
+        // no vertical sync, so animations run on the frames' clock, not the wall's: the slide is
+        // checked by its shape (the distance covered by half its time), not by its length.
+        const int count = carousel->property("count").toInt();
+        const qreal start = carousel->property("offset").toReal();
+        const int startIndex = carousel->property("currentIndex").toInt();
+        QElapsedTimer clock;
+        QList<QPointF> track; // (time since the step in ms, distance covered in cards)
+        QObject watching;
+        connect(ticker, &CarouselTicker::advance, &watching, [&] { clock.start(); });
+        connect(m_app->window(), &QQuickWindow::afterAnimating, &watching, [&] {
+            if (clock.isValid())
+                track << QPointF(clock.elapsed(),
+                                 std::fmod(start - carousel->property("offset").toReal() + count, count));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(clock.isValid(), 3500);
+        QTRY_VERIFY_WITH_TIMEOUT(!track.isEmpty() && qFuzzyCompare(track.last().y(), 1.0), 3000);
+        QObject::disconnect(m_app->window(), nullptr, &watching, nullptr);
+        QVERIFY2(track.size() >= 10, "a slide, not a jump");
+        const qreal half = track.last().x() / 2;
+        const auto middle =
+            std::find_if(track.cbegin(), track.cend(), [&](QPointF p) { return p.x() >= half; });
+        QVERIFY2(middle->y() > 0.6, qPrintable(QString::number(middle->y()))); // fast out, slow in
+        QCOMPARE(carousel->property("currentIndex").toInt(), (startIndex + 1) % count);
+        m_app->settle();
+        QList<QQuickItem *> shown;
+        for (QQuickItem *child : carousel->childItems())
+            if (child->isVisible() && child->property("modelData").isValid())
+                shown << child;
+        QVERIFY(shown.size() >= 2);
+        const QQuickItem *centre = *std::min_element(shown.cbegin(), shown.cend(), [&](auto *a, auto *b) {
+            const qreal middle = carousel->width() / 2;
+            return std::abs(a->x() + a->width() / 2 - middle) < std::abs(b->x() + b->width() / 2 - middle);
+        });
+        for (const QQuickItem *slot : shown)
+            QVERIFY(slot == centre ? qFuzzyCompare(slot->scale(), 1.0) : slot->scale() < 0.95);
+
+        m_app->click(m_app->findNamed(u"railItem3"_s)); // another home tab
+        QTRY_VERIFY(!ticker->running());
+        m_app->click(m_app->findNamed(u"railItem2"_s));
+        QTRY_VERIFY(ticker->running());
+        m_app->window()->showMinimized();
+        QTRY_COMPARE(m_app->window()->visibility(), QWindow::Minimized);
+        QVERIFY(!ticker->running());
+        m_app->window()->showNormal();
+        QTRY_VERIFY(ticker->running());
+        QTRY_COMPARE(m_app->currentLocation(), u"/shop"_s);
     }
 
     // The lesson goes in; then its collection, which takes the lesson's place and greys its card.

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -342,21 +343,45 @@ private slots:
         QCOMPARE(ShopActions::cardLocation(Product::fromJson(product)), location);
     }
 
-    // The carousel's clock runs only while it is shown with more than one card.
+    // The carousel's clock runs only while its tab is shown, its window is on screen and it has
+    // more than one card.
+    void carouselClock_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("visibility");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("windowed") << true << int(QWindow::Windowed) << 3 << true;
+        QTest::newRow("maximised") << true << int(QWindow::Maximized) << 2 << true;
+        QTest::newRow("full screen") << true << int(QWindow::FullScreen) << 3 << true;
+        QTest::newRow("automatic") << true << int(QWindow::AutomaticVisibility) << 3 << true;
+        QTest::newRow("another tab") << false << int(QWindow::Windowed) << 3 << false;
+        QTest::newRow("minimised") << true << int(QWindow::Minimized) << 3 << false;
+        QTest::newRow("window hidden") << true << int(QWindow::Hidden) << 3 << false;
+        QTest::newRow("one card") << true << int(QWindow::Windowed) << 1 << false;
+        QTest::newRow("no cards") << true << int(QWindow::Windowed) << 0 << false;
+    }
     void carouselClock()
     {
+        QFETCH(bool, shown);
+        QFETCH(int, visibility);
+        QFETCH(int, count);
+        QFETCH(bool, running);
         CarouselTicker ticker;
         QCOMPARE(ticker.timer().interval(), 3000);
+        QCOMPARE(ticker.slideDuration(), 800);
         QVERIFY(!ticker.running());
-        ticker.setCount(3);
-        QVERIFY(!ticker.running());
-        ticker.setShown(true);
-        QVERIFY(ticker.running());
-        ticker.setShown(false); // tab hidden or window minimised
-        QVERIFY(!ticker.running());
-        ticker.setShown(true);
-        ticker.setCount(1);
-        QVERIFY(!ticker.running());
+        // Reached from a running clock and from a stopped one.
+        for (const bool fromRunning : {true, false}) {
+            ticker.setShown(fromRunning);
+            ticker.setWindowVisibility(fromRunning ? QWindow::Windowed : QWindow::Minimized);
+            ticker.setCount(3);
+            QCOMPARE(ticker.running(), fromRunning);
+            ticker.setShown(shown);
+            ticker.setWindowVisibility(visibility);
+            ticker.setCount(count);
+            QCOMPARE(ticker.running(), running);
+        }
     }
 
     // The grid asks for the shop's products, page by page, and a collection's lessons by parent.

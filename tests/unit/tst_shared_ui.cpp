@@ -8,17 +8,27 @@
 #include "ui/toasts.h"
 #include "ui/typography.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <QtQml/QQmlExtensionPlugin>
+
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -406,6 +416,21 @@ private slots:
         engine.check();
         QCOMPARE(engine.displayText(), u"عنوان"_s);
         QVERIFY(!engine.running());
+
+        // Nor does its clock tick while hidden; shown again, it checks again.
+        QSignalSpy checks(&engine, &TextScrollEngine::checked);
+        engine.start();
+        QTest::qWait(3 * TextScrollEngine::kCheckInterval);
+        QCOMPARE(checks.count(), 0);
+        engine.setActive(true);
+        QTRY_VERIFY(checks.count() > 0);
+        QCOMPARE(engine.displayText(), u"عنوان عنوان"_s);
+        engine.stop();
+        engine.setActive(false);
+        engine.setActive(true); // stopped stays stopped
+        checks.clear();
+        QTest::qWait(3 * TextScrollEngine::kCheckInterval);
+        QCOMPARE(checks.count(), 0);
     }
 
     // The periodic checks wake the process only while a run may start: not for text that fits,
@@ -537,6 +562,111 @@ private slots:
         QVERIFY(CachingNetworkAccessManagerFactory::cacheDirectory().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
         QVERIFY(!QDir(CachingNetworkAccessManagerFactory::cacheDirectory()).isEmpty());
+        QDir(CachingNetworkAccessManagerFactory::cacheDirectory()).removeRecursively();
+    }
+
+    void decodeSizes_data()
+    {
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("a cover") << QSizeF(100, 140) << 1.0 << QSize(128, 160);
+        QTest::newRow("whole steps stay") << QSizeF(64, 96) << 1.0 << QSize(64, 96);
+        QTest::newRow("one pixel more: one step more") << QSizeF(65, 97) << 1.0 << QSize(96, 128);
+        QTest::newRow("rounding noise of a scaled layout") << QSizeF(64.004, 96) << 1.0 << QSize(64, 96);
+        QTest::newRow("twice as many pixels") << QSizeF(100, 140) << 2.0 << QSize(224, 288);
+        QTest::newRow("a fractional ratio") << QSizeF(100, 140) << 1.25 << QSize(128, 192);
+        QTest::newRow("no ratio counts as one") << QSizeF(100, 140) << 0.0 << QSize(128, 160);
+        QTest::newRow("no width yet") << QSizeF(0, 140) << 1.0 << QSize();
+        QTest::newRow("no height yet") << QSizeF(100, 0) << 1.0 << QSize();
+        QTest::newRow("negative") << QSizeF(-5, 140) << 1.0 << QSize();
+        QTest::newRow("runaway layout") << QSizeF(1e9, 10) << 1.0 << QSize(16384, 32);
+    }
+    void decodeSizes()
+    {
+        QFETCH(QSizeF, box);
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, decoded);
+        QCOMPARE(ImageSources::decodeSize(box.width(), box.height(), ratio), decoded);
+    }
+
+    // A 640 x 400 cover shown small is decoded small; it is not asked for before its box has a
+    // size; growing decodes it again at least as large as it is drawn, without the placeholder
+    // in between; and every decode comes from the one download in the disk cache.
+    void networkImagesAreDecodedAtTheirDrawnSize()
+    {
+        QImage cover(640, 400, QImage::Format_RGB32);
+        cover.fill(Qt::darkCyan);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(cover.save(&buffer, "PNG"));
+        }
+        int served = 0;
+        QHttpServer server;
+        server.route(u"/cover.png"_s, [&served, &png] {
+            ++served;
+            QHttpServerResponse response("image/png", png);
+            response.setHeader("Cache-Control", "max-age=3600");
+            return response;
+        });
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(port != 0);
+        QDir(CachingNetworkAccessManagerFactory::cacheDirectory()).removeRecursively();
+
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        image::installImageCache(engine);
+        QQuickWindow window;
+        const auto make = [&](const char *fillMode) {
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport Tavirel\nCachedNetworkImage { fillMode: Image."_ba +
+                                  fillMode + " }"_ba,
+                              QUrl(u"qrc:/test/Cover.qml"_s));
+            auto *item = qobject_cast<QQuickItem *>(component.create());
+            if (!item)
+                qWarning() << component.errors();
+            else
+                item->setParentItem(window.contentItem());
+            return std::unique_ptr<QQuickItem>(item);
+        };
+        const QString path = u"http://127.0.0.1:%1/cover.png"_s.arg(port);
+        const auto inner = [](QQuickItem *item) { return item->findChild<QQuickItem *>(u"image"_s); };
+        const auto decoded = [&](QQuickItem *item) {
+            return QSize(inner(item)->implicitWidth(), inner(item)->implicitHeight());
+        };
+
+        std::unique_ptr<QQuickItem> crop = make("PreserveAspectCrop");
+        QVERIFY(crop);
+        crop->setSize({0, 0}); // as a layout leaves it before it has run
+        crop->setProperty("path", path);
+        QTest::qWait(100);
+        QCOMPARE(served, 0); // no size, no decode
+        crop->setSize({100, 140});
+        QTRY_COMPARE(crop->property("status").toInt(), 1 /* Image.Ready */);
+        QCOMPARE(decoded(crop.get()), QSize(256, 160)); // covers the 128 x 160 step, not 640 x 400
+
+        QSignalSpy placeholder(crop.get(), SIGNAL(showsPlaceholderChanged()));
+        crop->setSize({300, 200});
+        QTRY_COMPARE(decoded(crop.get()), QSize(358, 224)); // covers 320 x 224
+        QCOMPARE(crop->property("status").toInt(), 1);
+        QCOMPARE(placeholder.count(), 0);
+
+        // Fitted into a wide box it is decoded to fit inside it, not to cover it.
+        std::unique_ptr<QQuickItem> fit = make("PreserveAspectFit");
+        QVERIFY(fit);
+        fit->setSize({1400, 224});
+        fit->setProperty("path", path);
+        QTRY_COMPARE(fit->property("status").toInt(), 1);
+        QCOMPARE(decoded(fit.get()), QSize(358, 224));
+        QCOMPARE(inner(fit.get())->size(), QSizeF(358, 224));
+        QCOMPARE(inner(fit.get())->position(), QPointF((1400 - 358) / 2.0, 0));
+        fit->setSize({200, 224}); // narrower than its own shape: fitted by width
+        QTRY_COMPARE(decoded(fit.get()), QSize(224, 140));
+        QCOMPARE(inner(fit.get())->size(), QSizeF(200, 125));
+
+        QCOMPARE(served, 1);
         QDir(CachingNetworkAccessManagerFactory::cacheDirectory()).removeRecursively();
     }
 

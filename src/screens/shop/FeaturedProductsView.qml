@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Tavirel
 
 // The carousel of featured products: it advances every 3 seconds with an 800 ms slide, loops,
@@ -8,7 +9,8 @@ import Tavirel
 Item {
     id: root
 
-    // Whether the carousel is on screen (tab shown, window not minimised): its clock runs only then.
+    // Whether the carousel's tab is the one shown; its clock also waits while the window is
+    // minimised or hidden.
     property bool shown: false
     readonly property alias featured: featured
     readonly property alias ticker: ticker
@@ -27,8 +29,27 @@ Item {
     CarouselTicker {
         id: ticker
         shown: root.shown && featured.expanded
+        windowVisibility: root.Window.visibility
         count: carousel.count
-        onAdvance: carousel.incrementCurrentIndex()
+        // One card on (the path's offset falls by one); not while a hand moves it.
+        onAdvance: {
+            if (carousel.moving || slide.running)
+                return
+            slide.from = carousel.offset
+            slide.to = Math.round(carousel.offset) - 1
+            slide.start()
+        }
+    }
+
+    // Fast out, slow in.
+    NumberAnimation {
+        id: slide
+
+        target: carousel
+        property: "offset"
+        duration: ticker.slideDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
     }
 
     FeaturedProductsLoading {
@@ -59,10 +80,8 @@ Item {
         highlightRangeMode: PathView.StrictlyEnforceRange
         highlightMoveDuration: 800
         snapMode: PathView.SnapOneItem
-        // Fast out, slow in.
-        Behavior on offset {
-            enabled: false
-        }
+        // A hand that moved it gets a whole interval before the next slide.
+        onMovementEnded: ticker.restart()
         path: Path {
             startX: -carousel.cardWidth / 2
             startY: carousel.height / 2

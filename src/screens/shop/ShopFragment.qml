@@ -97,7 +97,7 @@ Item {
             active: root.visible
             header: FeaturedProductsView {
                 width: list.width
-                shown: root.visible && Window.window !== null && Window.window.visibility !== Window.Minimized
+                shown: root.visible
             }
         }
     }

@@ -103,6 +103,20 @@ void CarouselTicker::setShown(bool shown)
     update();
 }
 
+void CarouselTicker::setWindowVisibility(int visibility)
+{
+    if (visibility == m_windowVisibility)
+        return;
+    m_windowVisibility = visibility;
+    update();
+}
+
+void CarouselTicker::restart()
+{
+    if (m_timer.isActive())
+        m_timer.start();
+}
+
 void CarouselTicker::setCount(int count)
 {
     if (count == m_count)
@@ -113,7 +127,8 @@ void CarouselTicker::setCount(int count)
 
 void CarouselTicker::update()
 {
-    const bool run = m_shown && m_count > 1;
+    const bool onScreen = m_windowVisibility != QWindow::Hidden && m_windowVisibility != QWindow::Minimized;
+    const bool run = m_shown && onScreen && m_count > 1;
     if (run && !m_timer.isActive())
         m_timer.start();
     else if (!run && m_timer.isActive())

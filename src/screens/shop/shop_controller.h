@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 // The shop's product grid: the catalogue page by page, or the single lessons of one collection.
@@ -74,26 +75,37 @@ private:
 };
 
 // The carousel's clock: one step every 3 seconds, only while the carousel is shown (its tab is
-// the visible one and the window is not minimised) and has more than one card.
+// the visible one), its window is on screen (neither minimised nor hidden) and it has more than
+// one card.
 class CarouselTicker : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
+    // The window's QWindow::Visibility (Window.visibility in QML).
+    Q_PROPERTY(int windowVisibility READ windowVisibility WRITE setWindowVisibility NOTIFY changed)
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
+    Q_PROPERTY(int slideDuration READ slideDuration CONSTANT)
 
 public:
     static constexpr int kIntervalMs = 3000;
+    // The slide from one card to the next.
+    static constexpr int kSlideMs = 800;
 
     explicit CarouselTicker(QObject *parent = nullptr);
 
     bool shown() const { return m_shown; }
     void setShown(bool shown);
+    int windowVisibility() const { return m_windowVisibility; }
+    void setWindowVisibility(int visibility);
     int count() const { return m_count; }
     void setCount(int count);
     bool running() const { return m_timer.isActive(); }
+    static int slideDuration() { return kSlideMs; }
     const QTimer &timer() const { return m_timer; }
+    // A full interval again from now (after the user has moved the carousel by hand).
+    Q_INVOKABLE void restart();
 
 signals:
     void changed();
@@ -104,6 +116,7 @@ private:
 
     QTimer m_timer;
     bool m_shown = false;
+    int m_windowVisibility = QWindow::Hidden;
     int m_count = 0;
 };
 
