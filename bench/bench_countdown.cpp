@@ -3,6 +3,7 @@
 // down, the same screen with the question answered (nothing ticks), and the bare countdown in a
 // window of its own over the idle application. Then the time from a page of due questions
 // arriving to the first frame that shows its first card.
+#include "bench_util.h"
 #include "driver.h"
 #include "modules/account/user_bloc.h"
 #include "routing/router.h"
@@ -21,16 +22,9 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The share of one core used while the event loop runs for `seconds`.
 double measure(int seconds)

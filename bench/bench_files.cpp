@@ -3,6 +3,7 @@
 //   on the same link: time, throughput, memory growth of this process, progress updates a second;
 // - the 300-page PDF opened in the in-app viewer: time to the first page drawn, and memory while
 //   paging through the whole document.
+#include "bench_util.h"
 #include "driver.h"
 #include "modules/download/download_manager.h"
 #include "modules/download/download_manager_helper.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
 
@@ -57,12 +59,6 @@ private:
     QTimer m_timer;
     qint64 m_peak;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct DownloadRun
 {

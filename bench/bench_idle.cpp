@@ -3,6 +3,7 @@
 // planning form and support against the local service; on each, once its answers have come and
 // its entrance has played, the process's CPU time and the frames drawn are counted over a quiet
 // span. A screen at rest should cost nothing: no frame and no timer waking the process.
+#include "bench_util.h"
 #include "driver.h"
 #include "routing/router.h"
 
@@ -18,16 +19,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // Lets the event loop run without waking it (QTest::qWait polls every few milliseconds).
 void idleFor(int ms)
 {
@@ -49,9 +43,9 @@ Idle measureIdle(AppDriver &driver, int settleMs, int quietMs)
     int frames = 0;
     QObject counting;
     QObject::connect(driver.window(), &QQuickWindow::frameSwapped, &counting, [&] { ++frames; });
-    const double before = cpuMs();
+    const double before = cpuSeconds() * 1e3;
     idleFor(quietMs);
-    return {cpuMs() - before, frames};
+    return {cpuSeconds() * 1e3 - before, frames};
 }
 
 struct Screen

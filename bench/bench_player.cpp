@@ -3,6 +3,7 @@
 // paused. Two recordings: a minute from the local service, where the bar moves several pixels a
 // second, and a ten-minute lesson kept on disk, where the time text sets the pace. mpv's own time
 // is not counted: it is another process.
+#include "bench_util.h"
 #include "driver.h"
 #include "modules/player/player_provider.h"
 #include "mpv_probe.h"
@@ -19,16 +20,9 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Sample
 {

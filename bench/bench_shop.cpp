@@ -3,6 +3,7 @@
 // scrolled from its top to its last card at a steady pace, page loads included; then the
 // processor time while the featured carousel would run, with the shop tab shown (the reference),
 // behind other home tabs, and with the window minimised.
+#include "bench_util.h"
 #include "driver.h"
 #include "screens/shop/shop_controller.h"
 
@@ -24,16 +25,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace bench;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Memory
 {
