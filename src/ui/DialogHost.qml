@@ -8,11 +8,9 @@ import Tavirel
 Dialog {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = Qt.binding(() => root.request ? root.request.title : "");
+    PopupName {
+        popup: root
+        name: root.request ? root.request.title : ""
     }
 
     readonly property ConfirmDialogRequest request: Dialogs.current
@@ -100,10 +98,7 @@ Dialog {
     property Item returnFocus: null
 
     onRequestChanged: sync()
-    Component.onCompleted: {
-        sync();
-        _nameForScreenReaders();
-    }
+    Component.onCompleted: sync()
     onAboutToShow: returnFocus = parent.Window.activeFocusItem
     onClosed: {
         // Closed by the popup itself (outside tap, Escape) while a request is still open.

@@ -19,6 +19,7 @@ list(APPEND CORE_QML
     ui/EmptyTestsView.qml
     ui/ErrorView.qml
     ui/FocusRing.qml
+    ui/PopupName.qml
     ui/HtmlTextView.qml
     ui/InputDecoration.qml
     ui/LabelView.qml

@@ -9,13 +9,10 @@ import Tavirel
 Dialog {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "درحال دریافت فایل";
+    PopupName {
+        popup: root
+        name: "درحال دریافت فایل"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     required property DownloadJob job
     // The job may go before the closing dialog has faded out.

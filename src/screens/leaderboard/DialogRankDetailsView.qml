@@ -9,13 +9,10 @@ import Tavirel
 Popup {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = Qt.binding(() => root.details.name || "");
+    PopupName {
+        popup: root
+        name: root.details.name || ""
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     property var details: ({})
 

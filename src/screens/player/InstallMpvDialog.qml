@@ -8,13 +8,10 @@ import Tavirel
 Dialog {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "پکیج MPV یافت نشد!";
+    PopupName {
+        popup: root
+        name: "پکیج MPV یافت نشد!"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     objectName: "mpvDialog"
     modal: true

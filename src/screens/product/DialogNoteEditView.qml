@@ -9,13 +9,10 @@ import Tavirel
 Dialog {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "ویرایش یادداشت";
+    PopupName {
+        popup: root
+        name: "ویرایش یادداشت"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     property string initialText: ""
     readonly property bool rightToLeft: mirrored || Qt.application.layoutDirection === Qt.RightToLeft

@@ -12,13 +12,10 @@ import Tavirel
 Popup {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "تنظیمات متن";
+    PopupName {
+        popup: root
+        name: "تنظیمات متن"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     // The slider being dragged: 0 font size, 1 line height, 2 word spacing, 3 letter spacing;
     // -1 when none is.

@@ -10,13 +10,10 @@ import Tavirel
 Popup {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "ویرایش مدت زمان تست";
+    PopupName {
+        popup: root
+        name: "ویرایش مدت زمان تست"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     readonly property bool _rightToLeft: mirrored || Qt.application.layoutDirection === Qt.RightToLeft
 

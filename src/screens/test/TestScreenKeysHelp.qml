@@ -7,13 +7,10 @@ import Tavirel
 Popup {
     id: root
 
-    // A popup has no property for its accessible name: it belongs to the popup's own item (the
-    // content's parent), which a screen reader announces as the dialog.
-    function _nameForScreenReaders() {
-        if (root.contentItem && root.contentItem.parent)
-            root.contentItem.parent.Accessible.name = "کلیدهای میانبر";
+    PopupName {
+        popup: root
+        name: "کلیدهای میانبر"
     }
-    Component.onCompleted: _nameForScreenReaders()
 
     objectName: "keysHelp"
     modal: true
