@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavirel
 
-// The signed-in frame: four tabs kept alive side by side, a rail on wide windows and a bottom
-// bar on narrow ones, the audio bar, and the cart button.
+// The signed-in frame: four tabs, each made when first shown and kept alive after; a rail on wide
+// windows and a bottom bar on narrow ones, the audio bar, and the cart button.
 Page {
     id: page
 
@@ -56,15 +56,23 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // The tab pages, created once and kept while hidden; switched, never swiped.
+                // The tab pages, each made the first time it is shown and kept while hidden (a tab
+                // never opened costs no memory); switched, never swiped.
                 StackLayout {
                     id: tabs
                     anchors.fill: parent
                     currentIndex: controller.currentIndex
-                    HomeFragment {}
-                    BookletFragment {}
-                    ShopFragment {}
-                    ProfileFragment {}
+                    function makeCurrent() {
+                        const tab = children[currentIndex]
+                        if (tab)
+                            tab.active = true
+                    }
+                    onCurrentIndexChanged: makeCurrent()
+                    Component.onCompleted: makeCurrent()
+                    Loader { active: false; sourceComponent: Component { HomeFragment {} } }
+                    Loader { active: false; sourceComponent: Component { BookletFragment {} } }
+                    Loader { active: false; sourceComponent: Component { ShopFragment {} } }
+                    Loader { active: false; sourceComponent: Component { ProfileFragment {} } }
                 }
 
                 PlayerView {
