@@ -166,7 +166,12 @@ QString AppDriver::currentScreenName() const
 
 bool AppDriver::waitForScreen(const QString &screen, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return currentScreenName() == screen; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return currentScreenName() == screen; }, timeoutMs))
+        return false;
+    // A page still fading in is not yet there for a user (nor for findNamed, which skips what
+    // cannot be seen).
+    waitForPages();
+    return currentScreenName() == screen;
 }
 
 QString AppDriver::currentLocation() const
