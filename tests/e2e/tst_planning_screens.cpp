@@ -111,8 +111,17 @@ private slots:
 
         // Saved over the next 30 days with Friday resting and one lesson unticked: the calendar
         // follows, without that lesson.
-        m_app->settle();
-        m_app->click(m_app->findNamed(u"lessonCheck0_1"_s));
+        const auto lesson = [&] { return m_app->findNamed(u"lessonCheck0_1"_s); };
+        QTRY_VERIFY(lesson());
+        m_app->click(lesson());
+        const auto unticked = [&] { return lesson() && !lesson()->property("checked").toBool(); };
+        // About one run in ten loses this tap, right after the picker has closed; a user taps
+        // again, and so does the journey (with a warning, so the loss stays visible).
+        if (!QTest::qWaitFor(unticked, 2000)) {
+            qWarning("the tap on the lesson was lost; tapping again");
+            m_app->click(lesson());
+        }
+        QTRY_VERIFY(unticked());
         m_app->click(m_app->findNamed(u"savePlanButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
         QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
