@@ -124,7 +124,8 @@ Item {
         running: true
 
         PauseAnimation {
-            duration: Math.min(root.position, 10) * 50
+            // A card given no place in a list (a negative position) fades in at once.
+            duration: Math.max(0, Math.min(root.position, 10)) * 50
         }
         NumberAnimation {
             target: root
