@@ -244,7 +244,7 @@ QVariant Box::get(const QString &key, const QVariant &defaultValue) const
     return m_values.value(key, defaultValue);
 }
 
-void Box::put(const QString &key, const QVariant &value)
+bool Box::put(const QString &key, const QVariant &value)
 {
     const QByteArray bytes = encode(value);
     m_values.insert(key, value);
@@ -252,26 +252,32 @@ void Box::put(const QString &key, const QVariant &value)
     query.prepare(u"INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)"_s);
     query.addBindValue(key);
     query.addBindValue(bytes);
-    if (!query.exec())
-        qCCritical(lcTavirel) << "store: cannot write" << m_name << key << query.lastError().text();
+    if (query.exec())
+        return true;
+    qCCritical(lcTavirel) << "store: cannot write" << m_name << key << query.lastError().text();
+    return false;
 }
 
-void Box::remove(const QString &key)
+bool Box::remove(const QString &key)
 {
     m_values.remove(key);
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(u"DELETE FROM entries WHERE key = ?"_s);
     query.addBindValue(key);
-    if (!query.exec())
-        qCCritical(lcTavirel) << "store: cannot remove" << m_name << key << query.lastError().text();
+    if (query.exec())
+        return true;
+    qCCritical(lcTavirel) << "store: cannot remove" << m_name << key << query.lastError().text();
+    return false;
 }
 
-void Box::clear()
+bool Box::clear()
 {
     m_values.clear();
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.exec(u"DELETE FROM entries"_s))
-        qCCritical(lcTavirel) << "store: cannot clear" << m_name << query.lastError().text();
+    if (query.exec(u"DELETE FROM entries"_s))
+        return true;
+    qCCritical(lcTavirel) << "store: cannot clear" << m_name << query.lastError().text();
+    return false;
 }
 
 LocalStore &LocalStore::instance()

@@ -110,9 +110,12 @@ public:
     bool contains(const QString &key) const { return m_values.contains(key); }
     QVariant get(const QString &key, const QVariant &defaultValue = {}) const;
     QStringList keys() const { return m_values.keys(); }
-    void put(const QString &key, const QVariant &value);
-    void remove(const QString &key);
-    void clear();
+    // Writes go to memory at once and through to the file; each returns false (after logging) when
+    // the file could not take it (a full disk, a read-only folder), so a caller that promised the
+    // user something can say so. The value stays in memory either way.
+    bool put(const QString &key, const QVariant &value);
+    bool remove(const QString &key);
+    bool clear();
 
 private:
     friend class LocalStore;
