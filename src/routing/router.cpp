@@ -88,6 +88,7 @@ const QList<RouteRow> &Router::routeTable()
         {u"/test/details/:slug"_s, u"test-details"_s,        kGuarded, screen(u"test/TestDetailsScreen"),        {u"type"_s}},
         {u"/settings/planning"_s,  u"setting-plan"_s,        kGuarded, screen(u"planning/PlanningScreen")},
         {u"/settings/plan"_s,      u"plan-details"_s,        kGuarded, screen(u"planning/PlanScreen")},
+        {u"/progress"_s,           u"progress"_s,            kGuarded, screen(u"progress/ProgressScreen")},
         {u"/leaderboard"_s,        u"leaderboard"_s,         kGuarded, screen(u"leaderboard/LeaderboardScreen")},
         {u"/obsolete"_s,           u"obsolete"_s,            kOpen,    screen(u"splash/ObsoleteScreen")},
         {u"/online-tests"_s,       {},                       kGuarded, nowhere},

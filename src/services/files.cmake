@@ -2,6 +2,7 @@ list(APPEND CORE_SOURCES
     services/api_client.h services/api_client.cpp
     services/api_interceptor.h services/api_interceptor.cpp
     services/api_path.h services/api_path.cpp
+    services/user_digest.h
     services/app_exception.h services/app_exception.cpp
     services/database_service.h services/database_service.cpp
     services/desktop_opener.h services/desktop_opener.cpp

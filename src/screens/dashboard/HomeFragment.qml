@@ -81,6 +81,19 @@ Item {
                 onClicked: dashboard.openPlan()
             }
             ToolButton {
+                objectName: "progressButton"
+                Accessible.name: "پیشرفت من"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered || visualFocus
+                contentItem: MaterialIcon {
+                    text: "insights"
+                    color: Theme.onAppBar
+                }
+                onClicked: Router.push("/progress")
+
+                FocusRing {}
+            }
+            ToolButton {
                 visible: !DesignScale.isLarge
                 Accessible.name: "نفرات برتر"
                 ToolTip.text: Accessible.name

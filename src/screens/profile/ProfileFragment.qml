@@ -116,6 +116,13 @@ Item {
                 onShown: item => root.reveal(item)
             }
             ProfileTile {
+                objectName: "progressCard"
+                iconName: "insights"
+                text: "پیشرفت من"
+                onClicked: Router.push("/progress")
+                onShown: item => root.reveal(item)
+            }
+            ProfileTile {
                 objectName: "analysisCard"
                 iconName: "analytics"
                 text: "تحلیل و بررسی"

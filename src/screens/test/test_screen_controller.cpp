@@ -3,6 +3,7 @@
 #include "helpers/common_helper.h"
 #include "modules/account/user_bloc.h"
 #include "modules/outbox/test_outbox.h"
+#include "modules/progress/practice_history.h"
 #include "modules/test/test_favorite.h"
 #include "modules/test/test_repository.h"
 #include "routing/router.h"
@@ -467,6 +468,10 @@ void TestScreenController::answer(int index, bool correct)
     _stopTimer();
     const TestState state = source();
     _sendAnswer(test, correct, state);
+    // This device's own history keeps the answer as given, whenever the service hears of it.
+    PracticeHistory &history = PracticeHistory::instance();
+    history.record({history.now(), test.id, test.product.slug.isEmpty() ? m_slug : test.product.slug,
+                    test.product.title, correct, m_countdown.initial() - m_countdown.timeLeft()});
     if (correct) {
         if (!m_counted.contains(test.id)) {
             m_counted.insert(test.id);
