@@ -86,13 +86,27 @@ void PracticeHistory::setUser(const QString &username)
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
         db.setDatabaseName(path);
         QSqlQuery query(db);
-        const bool ready =
-            fd >= 0 && db.open() && query.exec(u"PRAGMA journal_mode=WAL"_s) &&
-            query.exec(u"CREATE TABLE IF NOT EXISTS answers (at INTEGER NOT NULL, day INTEGER NOT NULL, "
-                       "test INTEGER NOT NULL, package TEXT NOT NULL, title TEXT NOT NULL, "
-                       "correct INTEGER NOT NULL, spent INTEGER NOT NULL)"_s) &&
-            query.exec(u"CREATE INDEX IF NOT EXISTS answers_day ON answers (day)"_s) &&
-            query.exec(u"CREATE INDEX IF NOT EXISTS answers_package ON answers (package, at)"_s);
+        // Totals per day and per package are kept up to date by SQLite itself as answers come
+        // in, so the screen reads a few hundred rows however long the history grows.
+        const QStringList schema{
+            u"PRAGMA journal_mode=WAL"_s,
+            u"CREATE TABLE IF NOT EXISTS answers (at INTEGER NOT NULL, day INTEGER NOT NULL, test INTEGER "
+            u"NOT NULL, "
+            "package TEXT NOT NULL, title TEXT NOT NULL, correct INTEGER NOT NULL, spent INTEGER NOT NULL)"_s,
+            u"CREATE TABLE IF NOT EXISTS days (day INTEGER PRIMARY KEY, answers INTEGER NOT NULL, "
+            "correct INTEGER NOT NULL, spent INTEGER NOT NULL)"_s,
+            u"CREATE TABLE IF NOT EXISTS packages (package TEXT PRIMARY KEY, title TEXT NOT NULL, "
+            "answers INTEGER NOT NULL, correct INTEGER NOT NULL, last INTEGER NOT NULL)"_s,
+            u"CREATE TRIGGER IF NOT EXISTS answer_totals AFTER INSERT ON answers BEGIN "
+            "INSERT INTO days VALUES (new.day, 1, new.correct, new.spent) ON CONFLICT (day) DO UPDATE SET "
+            "answers = answers + 1, correct = correct + new.correct, spent = spent + new.spent; "
+            "INSERT INTO packages VALUES (new.package, new.title, 1, new.correct, new.at) ON CONFLICT "
+            "(package) "
+            "DO UPDATE SET answers = answers + 1, correct = correct + new.correct, "
+            "title = CASE WHEN new.at >= last THEN new.title ELSE title END, last = MAX(last, new.at); END"_s};
+        bool ready = fd >= 0 && db.open();
+        for (const QString &statement : schema)
+            ready = ready && query.exec(statement);
         if (ready) {
             m_connection = connection;
         } else {
@@ -145,8 +159,7 @@ QList<DayTotals> PracticeHistory::days(QDate from, QDate to) const
         return {};
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(u"SELECT day, COUNT(*), SUM(correct), SUM(spent) FROM answers WHERE day BETWEEN ? AND ? "
-                  "GROUP BY day ORDER BY day"_s);
+    query.prepare(u"SELECT day, answers, correct, spent FROM days WHERE day BETWEEN ? AND ? ORDER BY day"_s);
     query.addBindValue(from.toJulianDay());
     query.addBindValue(to.toJulianDay());
     query.exec();
@@ -159,7 +172,7 @@ QList<DayTotals> PracticeHistory::allDays() const
         return {};
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.exec(u"SELECT day, COUNT(*), SUM(correct), SUM(spent) FROM answers GROUP BY day ORDER BY day"_s);
+    query.exec(u"SELECT day, answers, correct, spent FROM days ORDER BY day"_s);
     return readDays(query);
 }
 
@@ -171,10 +184,7 @@ QList<PackageTotals> PracticeHistory::packages() const
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
     // The title is the one shown last (a package may have been renamed).
-    query.exec(
-        u"SELECT package, (SELECT title FROM answers AS t WHERE t.package = a.package ORDER BY at DESC "
-        "LIMIT 1), COUNT(*), SUM(correct), MAX(at) AS last FROM answers AS a GROUP BY package "
-        "ORDER BY last DESC"_s);
+    query.exec(u"SELECT package, title, answers, correct, last FROM packages ORDER BY last DESC"_s);
     while (query.next())
         packages.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(),
                          query.value(3).toInt(),
@@ -187,7 +197,8 @@ bool PracticeHistory::clear()
     if (m_connection.isEmpty())
         return true;
     QSqlQuery query(database(m_connection));
-    const bool cleared = query.exec(u"DELETE FROM answers"_s);
+    const bool cleared = query.exec(u"DELETE FROM answers"_s) && query.exec(u"DELETE FROM days"_s) &&
+                         query.exec(u"DELETE FROM packages"_s);
     if (!cleared)
         qCWarning(lcTavirel) << "history: cannot clear" << query.lastError().text();
     emit changed();
