@@ -5,6 +5,7 @@
 #include "modules/config/app_config.h"
 #include "modules/download/download_manager.h"
 #include "modules/outbox/test_outbox.h"
+#include "modules/progress/practice_history.h"
 #include "screens/profile/profile_controller.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
@@ -267,6 +268,39 @@ private slots:
         QVERIFY(database_service::getUserToken().isEmpty());
         QCOMPARE(CartBloc::instance().state().cart, Cart());
         QCOMPARE(CartBloc::instance().total(), 0);
+    }
+
+    // With practice history on this device, a confirmed sign-out asks whether to keep it; only
+    // "پاک کردن" forgets it, and the history belongs to the user who signed out.
+    void logoutAsksAboutThisDevicesHistory_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("keep") << true;
+        QTest::newRow("forget") << false;
+    }
+    void logoutAsksAboutThisDevicesHistory()
+    {
+        QFETCH(bool, keep);
+        m_server->on("GET", u"auth/logout"_s, QJsonObject{});
+        const QString user = UserBloc::instance().user().username;
+        PracticeHistory &history = PracticeHistory::instance();
+        QCOMPARE(history.user(), user);
+        QVERIFY(history.record({QDateTime::currentDateTime(), 7, u"civil"_s, u"مدنی"_s, true, 1000}));
+
+        ProfileController profile;
+        profile.logout();
+        QTRY_VERIFY(Dialogs::instance().current());
+        Dialogs::instance().current()->accept();
+        QTRY_VERIFY(Dialogs::instance().current() &&
+                    Dialogs::instance().current()->title() == ProfileController::kKeepHistoryQuestion);
+        if (keep)
+            Dialogs::instance().current()->accept();
+        else
+            Dialogs::instance().current()->reject();
+        QTRY_COMPARE(UserBloc::instance().user(), User::initial());
+        history.setUser(user);
+        QCOMPARE(history.allDays().isEmpty(), !keep);
+        history.clear();
     }
 
     void versionCardAndPages()

@@ -6,6 +6,7 @@
 #include "modules/config/app_config.h"
 #include "modules/download/download_manager.h"
 #include "modules/outbox/test_outbox.h"
+#include "modules/progress/practice_history.h"
 #include "routing/router.h"
 #include "screens/settings/display_settings.h"
 #include "services/app_exception.h"
@@ -76,6 +77,9 @@ QString ProfileController::timerTextOf(int milliseconds)
 {
     return QString::number(milliseconds / 1000) + u" ثانیه"_s;
 }
+
+const QString ProfileController::kKeepHistoryQuestion =
+    u"تاریخچه تمرین شما در این دستگاه برای ورود بعدی نگه داشته شود؟"_s;
 
 QString ProfileController::logoutQuestion(int pendingAnswers)
 {
@@ -217,6 +221,15 @@ QCoro::Task<> ProfileController::_logout()
         m_askingLogout = false;
     if (answer != true)
         co_return;
+    // This device's practice history stays for the next sign-in unless the student lets it go;
+    // closing the question keeps it.
+    PracticeHistory &history = PracticeHistory::instance();
+    if (!history.allDays().isEmpty()) {
+        const std::optional<bool> keep =
+            co_await dialog::showAppConfirmDialog(kKeepHistoryQuestion, u"نگه داشتن"_s, u"پاک کردن"_s);
+        if (keep == false)
+            history.clear();
+    }
     // The choice was made: sign out even if the tab went meanwhile.
     UserBloc::instance().logout();
     CartBloc::instance().clear();

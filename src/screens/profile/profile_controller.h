@@ -53,6 +53,8 @@ public:
     static QString timerTextOf(int milliseconds);
     // The sign-out question; with answers still waiting to be sent it says how many.
     static QString logoutQuestion(int pendingAnswers);
+    // Asked after the sign-out is confirmed, when this device holds practice history.
+    static const QString kKeepHistoryQuestion;
 
     Q_INVOKABLE void openProfileEditor();
     Q_INVOKABLE void toggleTestRandom();
