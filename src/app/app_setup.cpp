@@ -1,11 +1,13 @@
 #include "app/app_setup.h"
 
+#include "app/desktop_window.h"
 #include "modules/download/download_manager.h"
 #include "modules/outbox/test_outbox.h"
 #include "modules/player/player_provider.h"
 #include "screens/payment/app_restart.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
+#include "services/local_store.h"
 #include "services/task_wait.h"
 #include "ui/images.h"
 #include "ui/status_bar.h"
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTranslator>
 
 #include <utility>
@@ -67,7 +70,16 @@ bool loadRootView(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
     engine.load(QUrl(u"qrc:/Tavirel/app/App.qml"_s));
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+    Box *windowBox = nullptr;
+    try {
+        windowBox = LocalStore::instance().openBox(u"window"_s);
+    } catch (const std::exception &) {
+        // The window opens at its default size.
+    }
+    DesktopWindow::install(qobject_cast<QQuickWindow *>(engine.rootObjects().first()), windowBox);
+    return true;
 }
 
 bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)

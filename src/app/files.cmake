@@ -3,6 +3,7 @@ list(APPEND CORE_SOURCES
     app/app_link.h app/app_link.cpp
     app/app_setup.h app/app_setup.cpp
     app/design_scale.h app/design_scale.cpp
+    app/desktop_window.h app/desktop_window.cpp
     app/single_instance.h app/single_instance.cpp
     app/theme.h app/theme.cpp)
 list(APPEND CORE_QML app/App.qml)
