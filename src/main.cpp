@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
 
     QGuiApplication app(argc, argv);
     setIdentity();
-    QGuiApplication::setApplicationDisplayName(u"Tavirel"_s);
+    // Window titles already begin with it, so the desktop does not add it again.
+    QGuiApplication::setApplicationDisplayName(u"تاویرل"_s);
 #ifdef TAVIREL_APP_ID
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVIREL_APP_ID));
 #endif

@@ -11,7 +11,8 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 560
     visible: true
-    title: "Tavirel"
+    // "تاویرل — فروشگاه": the application, then the screen shown.
+    title: navigator.screenTitle !== "" ? "تاویرل — " + navigator.screenTitle : "تاویرل"
     color: Theme.background
     font.family: Theme.fontFamily
     locale: Qt.locale("fa_IR")

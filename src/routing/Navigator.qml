@@ -11,6 +11,16 @@ StackView {
 
     focus: true
 
+    // What the shown screen is called: its own screenTitle where it has one, else its app bar's.
+    readonly property string screenTitle: {
+        const top = stack.currentItem
+        if (!top)
+            return ""
+        if (top.screenTitle !== undefined)
+            return top.screenTitle
+        return top.header && top.header.title !== undefined ? top.header.title : ""
+    }
+
     function show(route, replace) {
         const top = stack.currentItem
         if (route.isHome && top && top.route && top.route.isHome && replace) {

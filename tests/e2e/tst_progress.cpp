@@ -45,9 +45,11 @@ class Progress : public Journey
     void openProgress()
     {
         QVERIFY(m_app->waitForScreen(u"HomeScreen"_s));
+        QTRY_COMPARE(m_app->window()->title(), u"تاویرل — تست های من"_s);
         m_app->click(m_app->findNamed(u"progressButton"_s));
         QVERIFY(m_app->waitForScreen(u"ProgressScreen"_s));
         m_app->waitForPages();
+        QCOMPARE(m_app->window()->title(), u"تاویرل — پیشرفت من"_s);
     }
     // Tabs until the heatmap has the focus.
     bool focusHeatmap()

@@ -11,6 +11,11 @@ Page {
 
     property var route
     readonly property bool wide: DesignScale.isLarge
+    // The window's title names the shown tab.
+    readonly property string screenTitle: {
+        const tab = controller.tabs[controller.currentIndex]
+        return tab ? tab.label : ""
+    }
 
     function handleBack() {
         controller.requestExit()
