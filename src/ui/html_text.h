@@ -30,9 +30,17 @@ struct LinkDecision
 // (file:, javascript:, data:, relative links, other schemes, http without a host) do nothing.
 LinkDecision decideLink(const QString &link);
 
-// The canonical form of an image address that may be loaded (http or https with a host), or
-// empty when the image must be dropped.
+// The canonical form of an image address that may be loaded, or empty when the image must be
+// dropped. Images come from the service itself (its own scheme, host and port, whatever they are:
+// in development that is the local service on loopback) or over https from the service's host or
+// a content host; never from a loopback, private, link-local or otherwise local address, nor from
+// a host written as a number.
 QString remoteImageSource(const QString &src);
+
+// The hosts besides the service's own that may serve images over https. By default the
+// comma-separated list in TAVIREL_CONTENT_HOSTS.
+void setContentHosts(const QStringList &hosts);
+QStringList contentHosts();
 
 struct Style
 {
