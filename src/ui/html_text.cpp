@@ -12,6 +12,9 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace html_text {
@@ -392,8 +395,8 @@ QString followableHref(const Tag &tag)
 // The elements still open while the HTML is rebuilt. Nesting is bounded: the rich-text engine
 // lays a table out again for each table around it, so tables inside tables cost a power of their
 // depth (twenty levels froze the window for over a minute). Tables deeper than kMaxTableDepth are
-// flattened (their cells' text stays, a row per line), and any element deeper than kMaxDepth is
-// dropped with its content kept.
+// flattened (their cells' text stays, a row per line), and any element deeper than kMaxDepth or
+// past kMaxElements is dropped with its content kept.
 class OpenElements
 {
 public:
@@ -408,18 +411,23 @@ public:
         bool kept = true;
         if (m_flattened > 0 && tablePart) {
             kept = false;
-            if (name == "tr"_L1)
+            if (name == "tr"_L1) {
                 m_out += u"<br>"_s;
-            else if (name == "td"_L1 || name == "th"_L1)
+                addElement();
+            } else if (name == "td"_L1 || name == "th"_L1) {
                 m_out += u' ';
+                addText(1);
+            }
         } else if (name == "table"_L1 && m_tableDepth >= kMaxTableDepth) {
             kept = false;
-        } else if (m_keptDepth >= kMaxDepth) {
+        } else if (m_keptDepth >= kMaxDepth || m_keptCount >= kMaxElements) {
             kept = false;
         }
         m_stack.append({name, kept});
         if (kept) {
+            m_cost += kElementCost * weight();
             ++m_keptDepth;
+            ++m_keptCount;
             if (name == "table"_L1)
                 ++m_tableDepth;
         } else if (name == "table"_L1) {
@@ -427,6 +435,15 @@ public:
         }
         return kept;
     }
+
+    // Counts text about to be written inside the open elements: text (and cells) in a table are
+    // laid out again for each table around them, so they count for more.
+    void addText(qsizetype characters) { m_cost += characters * weight(); }
+    // An element without content (a line break, a rule, an image).
+    void addElement() { m_cost += kElementCost * weight(); }
+    // Whether what is written so far lays out in a few tens of milliseconds; past that the rest of
+    // the text is left out.
+    bool withinBudget() const { return m_cost <= kLayoutBudget; }
 
     // Closes the nearest open element of that name and whatever is open inside it; an end tag
     // with no open element is dropped.
@@ -464,6 +481,12 @@ private:
         }
     }
 
+    qsizetype weight() const
+    {
+        static constexpr std::array<qsizetype, kMaxTableDepth + 1> kWeight{1, 3, 6, 16};
+        return kWeight[std::min<std::size_t>(m_tableDepth, kMaxTableDepth)];
+    }
+
     // The elements whose end tag HTML lets one leave out, and where looking for an open one stops.
     void closeImplied(const QString &name)
     {
@@ -498,6 +521,13 @@ private:
     }
 
     static constexpr int kMaxDepth = 24;
+    // Past this many elements the rest is kept as text in the last one: layout time grows with the
+    // number of blocks and cells (five thousand list items took 300 ms).
+    static constexpr int kMaxElements = 600;
+    // In characters of plain text outside tables, which lay out at about 0.7 ms a thousand in a
+    // rich-text Text; an element costs about as much as kElementCost characters.
+    static constexpr qsizetype kLayoutBudget = kMaxInputLength;
+    static constexpr qsizetype kElementCost = 28;
     static constexpr int kMaxTableDepth = 3;
     inline static const QSet<QString> kTableParts{u"table"_s, u"thead"_s, u"tbody"_s, u"tfoot"_s,
                                                   u"tr"_s,    u"td"_s,    u"th"_s};
@@ -505,28 +535,32 @@ private:
     QString &m_out;
     QList<Entry> m_stack;
     int m_keptDepth = 0;
+    int m_keptCount = 0;
+    qsizetype m_cost = 0;
     int m_tableDepth = 0;
     int m_flattened = 0; // open tables that are not kept
 };
 
-// Longer HTML is cut here: no page or message the app shows comes near it, and laying out more
-// would hold the window.
-constexpr qsizetype kMaxInput = 200000;
-
 QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
 {
-    QString html = fullHtml.left(kMaxInput);
+    QString html = fullHtml.left(kMaxInputLength);
     if (!html.isEmpty() && html.back().isHighSurrogate())
         html.chop(1);
     int linkIndex = 0;
     QString out;
     out.reserve(html.size() + html.size() / 4);
     OpenElements open(out);
+    bool cut = html.size() < fullHtml.size();
     const qsizetype n = html.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html[i];
+        if (!open.withinBudget()) {
+            cut = true;
+            break;
+        }
         if (c != u'<') {
+            open.addText(1);
             out += c == u'>' ? u"&gt;"_s : QString(c);
             ++i;
             continue;
@@ -575,10 +609,13 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
                     source = remoteImageSource(value);
             if (source.isEmpty())
                 continue;
+            open.addElement();
             out += startTag(tag, style) + u" src=\""_s + source.toHtmlEscaped() + u"\">"_s;
             continue;
         }
-        if (!kVoid.contains(tag.name) && !open.open(tag.name))
+        if (kVoid.contains(tag.name))
+            open.addElement();
+        else if (!open.open(tag.name))
             continue;
         const QString href = followableHref(tag);
         const bool focused = !href.isEmpty() && linkIndex++ == style.focusedLink;
@@ -587,6 +624,8 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
         out += startTag(tag, style, focused) + u'>';
     }
     open.closeAll();
+    if (cut)
+        out += u"<p>…</p>"_s; // says that the text goes on
     return out;
 }
 

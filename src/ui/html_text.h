@@ -56,7 +56,13 @@ struct Style
 // http(s) are dropped, as are stylesheets, scripts, comments and any attribute or inline style
 // that could make the rich-text engine read a file or a resource. Links lose their underline;
 // every text element gets the style's font family.
+// No text can hold the window: nesting is bounded (tables deeper than three levels are
+// flattened) and so is the amount laid out: HTML is cut (with an ellipsis after it) once it holds
+// as much as kMaxInputLength characters of plain text would take to lay out, text and cells in
+// tables counting for more.
 QString sanitize(const QString &html, const Style &style = {});
+// About thirty pages of text, which a rich-text Text lays out in about 40 ms.
+inline constexpr qsizetype kMaxInputLength = 60000;
 
 // The text of the HTML without markup, e.g. for accessibility.
 QString plainText(const QString &html);

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -332,8 +333,9 @@ private slots:
         }
         QCOMPARE(depth, 0);
         QVERIFY2(deepest <= 24, qPrintable(QString::number(deepest)));
-        // Nothing the student should read is lost.
-        QVERIFY(document.toPlainText().contains(u"نهان"_s));
+        // The text inside is still there, unless so much came before it that the rest is cut
+        // (and the cut is shown).
+        QVERIFY(document.toPlainText().contains(u"نهان"_s) || safe.endsWith(u"<p>…</p>"_s));
         // A second pass changes nothing.
         QCOMPARE(html_text::sanitize(safe), safe);
     }
@@ -368,14 +370,29 @@ private slots:
 
     void longInputIsCut()
     {
-        const QString html = u"<p>"_s + QString(300000, u'ب') + u"</p>"_s;
+        const QString html = u"<p>"_s + QString(2 * html_text::kMaxInputLength, u'ب') + u"</p>"_s;
         const QString safe = html_text::sanitize(html);
-        QVERIFY(safe.size() < 200100);
+        QVERIFY(safe.size() < html_text::kMaxInputLength + 20);
         QVERIFY(safe.startsWith(u"<p>ببب"_s));
-        QVERIFY(safe.endsWith(u"</p>"_s));
+        QVERIFY(safe.endsWith(u"</p><p>…</p>"_s));
         // A surrogate pair is never split.
-        const QString emoji = QString(199999, u'a') + QString::fromUcs4(U"\U0001F600");
-        QVERIFY(!html_text::sanitize(emoji).back().isHighSurrogate());
+        const QString emoji =
+            QString(html_text::kMaxInputLength - 1, u'a') + QString::fromUcs4(U"\U0001F600");
+        QVERIFY(!html_text::sanitize(emoji).contains(u"a\xD83D<"_s));
+        QVERIFY(html_text::sanitize(emoji).endsWith(u"a<p>…</p>"_s));
+        // Up to the limit nothing is cut.
+        const QString full = QString(html_text::kMaxInputLength, u'a');
+        QCOMPARE(html_text::sanitize(full), full);
+    }
+
+    // Past a fixed number of elements the rest stays as text: five thousand list items are
+    // thousands of blocks to lay out.
+    void manyElementsAreBounded()
+    {
+        const QString html = u"<ul>"_s + u"<li>بند"_s.repeated(5000) + u"</ul>"_s;
+        const QString safe = html_text::sanitize(html);
+        QVERIFY(safe.count(u"<li>"_s) < 1000);
+        QCOMPARE(QTextDocumentFragment::fromHtml(safe).toPlainText().count(u"بند"_s), 5000);
     }
 
     void textElementsGetTheAppFontAndHeadingsTheirSize()
