@@ -418,10 +418,9 @@ public:
                 m_out += u' ';
                 addText(1);
             }
-        } else if (name == "table"_L1 && m_tableDepth >= kMaxTableDepth) {
-            kept = false;
-        } else if (m_keptDepth >= kMaxDepth || m_keptCount >= kMaxElements) {
-            kept = false;
+        } else {
+            const bool tooDeepATable = name == "table"_L1 && m_tableDepth >= kMaxTableDepth;
+            kept = !tooDeepATable && m_keptDepth < kMaxDepth && m_keptCount < kMaxElements;
         }
         m_stack.append({name, kept});
         if (kept) {

@@ -190,10 +190,10 @@ private:
         if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
             return u"cannot write the file: "_s + m_file.errorString();
         m_file.close();
-        if (const QString why = file_signature::problem(m_file.fileName(), mimeTypeOfName(m_target));
+        if (QString why = file_signature::problem(m_file.fileName(), mimeTypeOfName(m_target));
             !why.isEmpty())
             return why;
-        if (const QString why = moveOver(m_file.fileName(), m_target); !why.isEmpty())
+        if (QString why = moveOver(m_file.fileName(), m_target); !why.isEmpty())
             return why;
         m_file.setAutoRemove(false);
         return {};

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -110,9 +112,7 @@ QString problem(const QString &path, const QString &mimeType)
     const qint64 size = file.size();
     const QByteArray head = file.read(kHeadBytes);
     QByteArray tail;
-    if (size > kTailBytes && file.seek(size - kTailBytes))
-        tail = file.read(kTailBytes);
-    else if (file.seek(0))
+    if (file.seek(std::max<qint64>(0, size - kTailBytes)))
         tail = file.read(kTailBytes);
     return problem(head, tail, size, mimeType);
 }
