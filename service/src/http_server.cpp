@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "request_guard.h"
+
 #include <QDateTime>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
@@ -191,6 +193,14 @@ bool HttpServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket
 
     const bool closeAfter = request.headers.value("connection").toLower() == "close";
     QPointer<QTcpSocket> target(socket);
+
+    if (m_guard) {
+        if (const std::optional<Response> refused = refuseUntrusted(request, socket->localPort())) {
+            logLine(request, refused->status, timer, " [refused]");
+            send(target, *refused, Fault{}, closeAfter);
+            return true;
+        }
+    }
 
     const bool control = isControlPath(request.path);
     Fault fault;

@@ -26,6 +26,8 @@ public:
     FaultInjector &faults() { return m_faults; }
     RequestJournal &journal() { return m_journal; }
     void setRequestLog(bool enabled) { m_log = enabled; }
+    // Refuse requests that may come from a web page rather than the app (request_guard.h).
+    void setGuardRequests(bool enabled) { m_guard = enabled; }
 
     // Paths under this prefix are test control: never subject to injected faults and never
     // kept in the journal (so that a test can poll it without filling it).
@@ -57,6 +59,7 @@ private:
     RequestJournal m_journal;
     QString m_controlPrefix;
     bool m_log = true;
+    bool m_guard = false;
 };
 
 } // namespace service

@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
 
         service::HttpServer server;
         server.setRequestLog(!options.quiet);
+        server.setGuardRequests(options.dev);
         server.setControlPrefix(u"api/dev/"_s);
         service::registerAllRoutes(server, context, options.dev);
 

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,6 +45,23 @@ RouteRow::Target redirect(QStringView location)
 
 // A guarded location that no route serves.
 const RouteRow::Target nowhere{};
+
+// Query arguments that are record ids: a link gives them as a positive decimal number in Latin
+// digits, or they are left out (they travel on to the service as they stand).
+const QStringList kIdArguments{u"testId"_s, u"productId"_s};
+constexpr qsizetype kMaxIdDigits = 18;
+
+bool isPositiveId(const QString &value)
+{
+    if (value.isEmpty() || value.size() > kMaxIdDigits || value.startsWith(u'0'))
+        return false;
+    return std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool acceptsArgument(const QString &key, const QString &value)
+{
+    return !kIdArguments.contains(key) || isPositiveId(value);
+}
 
 } // namespace
 
@@ -262,8 +281,11 @@ ResolvedRoute Router::resolve(const QString &requested)
             if (found->pattern.contains(u':'))
                 resolved.arguments.insert(u"slug"_s, slug);
             for (const QString &key : found->queryArgs) {
-                if (parsed.query.hasQueryItem(key))
-                    resolved.arguments.insert(key, parsed.query.queryItemValue(key, QUrl::FullyDecoded));
+                if (!parsed.query.hasQueryItem(key))
+                    continue;
+                const QString value = parsed.query.queryItemValue(key, QUrl::FullyDecoded);
+                if (acceptsArgument(key, value))
+                    resolved.arguments.insert(key, value);
             }
         }
         return resolved;

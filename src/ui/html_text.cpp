@@ -1,14 +1,19 @@
 #include "ui/html_text.h"
 
 #include "routing/router.h"
+#include "services/api_client.h"
 #include "services/desktop_opener.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocumentFragment>
 #include <QUrl>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -293,10 +298,85 @@ LinkDecision decideLink(const QString &link)
     return {};
 }
 
+namespace {
+
+std::optional<QStringList> &configuredContentHosts()
+{
+    static std::optional<QStringList> hosts;
+    return hosts;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() &&
+           a.port(a.scheme() == "https"_L1 ? 443 : 80) == b.port(b.scheme() == "https"_L1 ? 443 : 80);
+}
+
+bool isLocalIpv4(quint32 ip)
+{
+    const auto in = [ip](quint32 net, int bits) { return (ip >> (32 - bits)) == (net >> (32 - bits)); };
+    return in(0x00000000, 8)     // "this" network
+           || in(0x0A000000, 8)  // private
+           || in(0x64400000, 10) // carrier-grade NAT
+           || in(0x7F000000, 8)  // loopback
+           || in(0xA9FE0000, 16) // link-local
+           || in(0xAC100000, 12) // private
+           || in(0xC0A80000, 16) // private
+           || in(0xE0000000, 3); // multicast, reserved, broadcast
+}
+
+// A host an image must never come from (unless it is the service's own origin): local names,
+// addresses that are not global, and numbers the resolver would still read as an address.
+bool isLocalHost(const QString &host)
+{
+    if (host == "localhost"_L1 || host.endsWith(".localhost"_L1) || host.endsWith(".local"_L1))
+        return true;
+    QHostAddress address;
+    if (address.setAddress(host)) {
+        bool isV4 = false; // IPv4, or IPv4 mapped into IPv6
+        const quint32 v4 = address.toIPv4Address(&isV4);
+        if (isV4)
+            return isLocalIpv4(v4);
+        return address.isLoopback() || address.isLinkLocal() || address.isSiteLocal() ||
+               address.isUniqueLocalUnicast() || address.isMulticast() || !address.isGlobal();
+    }
+    // "2130706433", "0x7f.1", "127.1": not names, and getaddrinfo reads them as addresses.
+    const QString last = host.section(u'.', -1);
+    static const QRegularExpression numeric(u"^(0x[0-9a-f]*|[0-9]+)$"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return last.isEmpty() || numeric.match(last).hasMatch();
+}
+
+} // namespace
+
+void setContentHosts(const QStringList &hosts)
+{
+    QStringList clean;
+    for (const QString &host : hosts) {
+        const QString trimmed = host.trimmed().toLower();
+        if (!trimmed.isEmpty())
+            clean.append(trimmed);
+    }
+    configuredContentHosts() = clean;
+}
+
+QStringList contentHosts()
+{
+    if (!configuredContentHosts())
+        setContentHosts(qEnvironmentVariable("TAVIREL_CONTENT_HOSTS").split(u','));
+    return *configuredContentHosts();
+}
+
 QString remoteImageSource(const QString &src)
 {
     const QUrl url(decodeEntities(src).trimmed(), QUrl::StrictMode);
-    return isWebUrl(url) ? url.toString(QUrl::FullyEncoded) : QString();
+    if (!isWebUrl(url) || !url.userInfo().isEmpty())
+        return {};
+    const QUrl service = ApiClient::instance().baseUrl();
+    const bool allowed =
+        sameOrigin(url, service) || (url.scheme() == "https"_L1 && !isLocalHost(url.host()) &&
+                                     (url.host() == service.host() || contentHosts().contains(url.host())));
+    return allowed ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
 namespace {
@@ -312,16 +392,174 @@ QString followableHref(const Tag &tag)
     return {};
 }
 
-QString rebuild(const QString &html, const Style &style, QStringList *links)
+// The elements still open while the HTML is rebuilt. Nesting is bounded: the rich-text engine
+// lays a table out again for each table around it, so tables inside tables cost a power of their
+// depth (twenty levels froze the window for over a minute). Tables deeper than kMaxTableDepth are
+// flattened (their cells' text stays, a row per line), and any element deeper than kMaxDepth or
+// past kMaxElements is dropped with its content kept.
+class OpenElements
 {
+public:
+    explicit OpenElements(QString &out) : m_out(out) {}
+
+    // Closes what a new start tag of `name` ends without saying so (a <li> after an open <li>, a
+    // <td> after an open cell, …), then says whether the new element is kept, and remembers it.
+    bool open(const QString &name)
+    {
+        closeImplied(name);
+        const bool tablePart = kTableParts.contains(name);
+        bool kept = true;
+        if (m_flattened > 0 && tablePart) {
+            kept = false;
+            if (name == "tr"_L1) {
+                m_out += u"<br>"_s;
+                addElement();
+            } else if (name == "td"_L1 || name == "th"_L1) {
+                m_out += u' ';
+                addText(1);
+            }
+        } else {
+            const bool tooDeepATable = name == "table"_L1 && m_tableDepth >= kMaxTableDepth;
+            kept = !tooDeepATable && m_keptDepth < kMaxDepth && m_keptCount < kMaxElements;
+        }
+        m_stack.append({name, kept});
+        if (kept) {
+            m_cost += kElementCost * weight();
+            ++m_keptDepth;
+            ++m_keptCount;
+            if (name == "table"_L1)
+                ++m_tableDepth;
+        } else if (name == "table"_L1) {
+            ++m_flattened;
+        }
+        return kept;
+    }
+
+    // Counts text about to be written inside the open elements: text (and cells) in a table are
+    // laid out again for each table around them, so they count for more.
+    void addText(qsizetype characters) { m_cost += characters * weight(); }
+    // An element without content (a line break, a rule, an image).
+    void addElement() { m_cost += kElementCost * weight(); }
+    // Whether what is written so far lays out in a few tens of milliseconds; past that the rest of
+    // the text is left out.
+    bool withinBudget() const { return m_cost <= kLayoutBudget; }
+
+    // Closes the nearest open element of that name and whatever is open inside it; an end tag
+    // with no open element is dropped.
+    void close(const QString &name)
+    {
+        for (qsizetype i = m_stack.size() - 1; i >= 0; --i) {
+            if (m_stack[i].name == name) {
+                popTo(i);
+                return;
+            }
+        }
+    }
+
+    void closeAll() { popTo(0); }
+
+private:
+    struct Entry
+    {
+        QString name;
+        bool kept;
+    };
+
+    void popTo(qsizetype index)
+    {
+        while (m_stack.size() > index) {
+            const Entry entry = m_stack.takeLast();
+            if (entry.kept) {
+                --m_keptDepth;
+                if (entry.name == "table"_L1)
+                    --m_tableDepth;
+                m_out += u"</"_s + entry.name + u'>';
+            } else if (entry.name == "table"_L1) {
+                --m_flattened;
+            }
+        }
+    }
+
+    qsizetype weight() const
+    {
+        static constexpr std::array<qsizetype, kMaxTableDepth + 1> kWeight{1, 3, 6, 16};
+        return kWeight[std::min<std::size_t>(m_tableDepth, kMaxTableDepth)];
+    }
+
+    // The elements whose end tag HTML lets one leave out, and where looking for an open one stops.
+    void closeImplied(const QString &name)
+    {
+        static const QHash<QString, QSet<QString>> same{{u"li"_s, {u"li"_s}},
+                                                        {u"dt"_s, {u"dt"_s, u"dd"_s}},
+                                                        {u"dd"_s, {u"dt"_s, u"dd"_s}},
+                                                        {u"td"_s, {u"td"_s, u"th"_s}},
+                                                        {u"th"_s, {u"td"_s, u"th"_s}},
+                                                        {u"tr"_s, {u"tr"_s}},
+                                                        {u"p"_s, {u"p"_s}}};
+        static const QHash<QString, QSet<QString>> scope{
+            {u"li"_s, {u"ul"_s, u"ol"_s}},
+            {u"dt"_s, {u"dl"_s}},
+            {u"dd"_s, {u"dl"_s}},
+            {u"td"_s, {u"tr"_s, u"table"_s}},
+            {u"th"_s, {u"tr"_s, u"table"_s}},
+            {u"tr"_s, {u"table"_s, u"thead"_s, u"tbody"_s, u"tfoot"_s}},
+            {u"p"_s,
+             {u"div"_s, u"blockquote"_s, u"li"_s, u"td"_s, u"th"_s, u"table"_s, u"dd"_s, u"center"_s}}};
+        const auto names = same.constFind(name);
+        if (names == same.cend())
+            return;
+        const QSet<QString> &stops = scope[name];
+        for (qsizetype i = m_stack.size() - 1; i >= 0; --i) {
+            if (names->contains(m_stack[i].name)) {
+                popTo(i);
+                return;
+            }
+            if (stops.contains(m_stack[i].name))
+                return;
+        }
+    }
+
+    static constexpr int kMaxDepth = 24;
+    // Past this many elements the rest is kept as text in the last one: layout time grows with the
+    // number of blocks and cells (five thousand list items took 300 ms).
+    static constexpr int kMaxElements = 600;
+    // In characters of plain text outside tables, which lay out at about 0.7 ms a thousand in a
+    // rich-text Text; an element costs about as much as kElementCost characters.
+    static constexpr qsizetype kLayoutBudget = kMaxInputLength;
+    static constexpr qsizetype kElementCost = 28;
+    static constexpr int kMaxTableDepth = 3;
+    inline static const QSet<QString> kTableParts{u"table"_s, u"thead"_s, u"tbody"_s, u"tfoot"_s,
+                                                  u"tr"_s,    u"td"_s,    u"th"_s};
+
+    QString &m_out;
+    QList<Entry> m_stack;
+    int m_keptDepth = 0;
+    int m_keptCount = 0;
+    qsizetype m_cost = 0;
+    int m_tableDepth = 0;
+    int m_flattened = 0; // open tables that are not kept
+};
+
+QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
+{
+    QString html = fullHtml.left(kMaxInputLength);
+    if (!html.isEmpty() && html.back().isHighSurrogate())
+        html.chop(1);
     int linkIndex = 0;
     QString out;
     out.reserve(html.size() + html.size() / 4);
+    OpenElements open(out);
+    bool cut = html.size() < fullHtml.size();
     const qsizetype n = html.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html[i];
+        if (!open.withinBudget()) {
+            cut = true;
+            break;
+        }
         if (c != u'<') {
+            open.addText(1);
             out += c == u'>' ? u"&gt;"_s : QString(c);
             ++i;
             continue;
@@ -360,7 +598,7 @@ QString rebuild(const QString &html, const Style &style, QStringList *links)
             continue;
         if (tag.closing) {
             if (!kVoid.contains(tag.name))
-                out += u"</"_s + tag.name + u'>';
+                open.close(tag.name);
             continue;
         }
         if (tag.name == "img"_L1) {
@@ -370,15 +608,23 @@ QString rebuild(const QString &html, const Style &style, QStringList *links)
                     source = remoteImageSource(value);
             if (source.isEmpty())
                 continue;
+            open.addElement();
             out += startTag(tag, style) + u" src=\""_s + source.toHtmlEscaped() + u"\">"_s;
             continue;
         }
+        if (kVoid.contains(tag.name))
+            open.addElement();
+        else if (!open.open(tag.name))
+            continue;
         const QString href = followableHref(tag);
         const bool focused = !href.isEmpty() && linkIndex++ == style.focusedLink;
         if (!href.isEmpty() && links)
             links->append(href);
         out += startTag(tag, style, focused) + u'>';
     }
+    open.closeAll();
+    if (cut)
+        out += u"<p>…</p>"_s; // says that the text goes on
     return out;
 }
 

@@ -30,9 +30,17 @@ struct LinkDecision
 // (file:, javascript:, data:, relative links, other schemes, http without a host) do nothing.
 LinkDecision decideLink(const QString &link);
 
-// The canonical form of an image address that may be loaded (http or https with a host), or
-// empty when the image must be dropped.
+// The canonical form of an image address that may be loaded, or empty when the image must be
+// dropped. Images come from the service itself (its own scheme, host and port, whatever they are:
+// in development that is the local service on loopback) or over https from the service's host or
+// a content host; never from a loopback, private, link-local or otherwise local address, nor from
+// a host written as a number.
 QString remoteImageSource(const QString &src);
+
+// The hosts besides the service's own that may serve images over https. By default the
+// comma-separated list in TAVIREL_CONTENT_HOSTS.
+void setContentHosts(const QStringList &hosts);
+QStringList contentHosts();
 
 struct Style
 {
@@ -48,7 +56,13 @@ struct Style
 // http(s) are dropped, as are stylesheets, scripts, comments and any attribute or inline style
 // that could make the rich-text engine read a file or a resource. Links lose their underline;
 // every text element gets the style's font family.
+// No text can hold the window: nesting is bounded (tables deeper than three levels are
+// flattened) and so is the amount laid out: HTML is cut (with an ellipsis after it) once it holds
+// as much as kMaxInputLength characters of plain text would take to lay out, text and cells in
+// tables counting for more.
 QString sanitize(const QString &html, const Style &style = {});
+// About thirty pages of text, which a rich-text Text lays out in about 40 ms.
+inline constexpr qsizetype kMaxInputLength = 60000;
 
 // The text of the HTML without markup, e.g. for accessibility.
 QString plainText(const QString &html);

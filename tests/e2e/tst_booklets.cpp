@@ -239,6 +239,25 @@ private slots:
         QVERIFY(!PlayerProvider::instance().loaded());
     }
 
+    // A 200 whose body is not a recording (here a broken JSON answer under the ".wav" name) is
+    // refused like a failed download: the failure toast, no file, no entry, nothing played.
+    void aBodyThatIsNotTheRecordingIsRefused()
+    {
+        PlayerProvider::instance().finish();
+        const QStringList before = downloadedFiles();
+        m_service.remove(u"dev/faults"_s); // a fault an earlier journey left unused
+        m_service.post(u"dev/faults"_s,
+                       {{"path"_L1, u"files/chunked/booklets/booklet-5.wav"_s}, {"malformed"_L1, true}});
+        m_app->click(cardOf(kChunkedRecording));
+        QVERIFY(m_app->waitForText(u"دریافت فایل لغو شد"_s));
+        QTRY_VERIFY(!m_app->findText(u"درحال دریافت فایل"_s));
+        QCOMPARE(downloadedFiles(), before);
+        QCOMPARE(stateIconOf(kChunkedRecording), u"download"_s);
+        QVERIFY(!PlayerProvider::instance().loaded());
+        // The toast goes by itself; the next journey taps where it was.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->findText(u"دریافت فایل لغو شد"_s), kWait);
+    }
+
     void pdfGoesToTheDesktopOpener()
     {
         QFile::remove(openedFile());

@@ -1,5 +1,5 @@
-// The rich-text link policy: HTML from the service through the sanitiser, read back by Qt's own
-// rich-text parser, and the decision for a tapped link. The first byte picks the style (and the
+// The rich-text link policy: HTML from the service through the sanitiser, read back and laid out
+// by Qt's own rich-text engine, and the decision for a tapped link. The first byte picks the style (and the
 // focused link); the rest is the HTML, or the link.
 
 #include "fuzz_util.h"
@@ -57,8 +57,12 @@ void checkHtml(const QString &html, quint8 variant)
     const QString safe = html_text::sanitize(html, style);
 
     // What the rich-text engine makes of it: no image but over http(s), no background images.
+    // It is laid out as the view would, so an input that makes layout hang (deeply nested tables
+    // did) runs into the per-input time limit.
     QTextDocument document;
     document.setHtml(safe);
+    document.setTextWidth(variant & 8 ? 320 : 900);
+    (void)document.size();
     for (const QTextFormat &format : document.allFormats()) {
         if (format.isImageFormat() && !isWebAddress(format.toImageFormat().name()))
             fuzz::fail("the sanitised HTML loads an image that is not an http(s) address");

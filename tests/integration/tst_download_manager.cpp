@@ -148,6 +148,28 @@ QByteArray bodyOf(int size)
     return body;
 }
 
+// A body of `size` bytes that reads as a PDF: the header, filler and the end-of-file marker.
+QByteArray pdfOf(int size, const QByteArray &text = {})
+{
+    const QByteArray head = "%PDF-1.4\n" + text + '\n';
+    const QByteArray end = "\n%%EOF\n";
+    return head + bodyOf(std::max<int>(0, size - int(head.size() + end.size()))) + end;
+}
+
+// A WAV recording of `size` bytes whose RIFF header announces exactly that size.
+QByteArray wavOf(int size)
+{
+    QByteArray body = bodyOf(std::max(size, 44));
+    const auto put32 = [&body](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            body[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    body.replace(0, 4, "RIFF");
+    put32(4, quint32(body.size() - 8));
+    body.replace(8, 8, "WAVEfmt ");
+    return body;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(RawServer::Answer)
@@ -185,7 +207,7 @@ private slots:
     void folderIsPrivateAndFileComplete()
     {
         RawServer server;
-        const QByteArray body = bodyOf(300000);
+        const QByteArray body = pdfOf(300000);
         server.on(u"files/a.pdf"_s, RawServer::ok(body));
         QList<QPair<qint64, qint64>> progress;
         const QString link = server.url(u"files/a.pdf"_s);
@@ -224,7 +246,7 @@ private slots:
     void bodiesWithoutLengthOrChunked_data()
     {
         QTest::addColumn<RawServer::Answer>("answer");
-        const QByteArray body = bodyOf(70000);
+        const QByteArray body = wavOf(70000);
         RawServer::Answer closeDelimited{"HTTP/1.1 200 OK\r\n", body};
         RawServer::Answer chunked{"HTTP/1.1 200 OK\r\n", body};
         chunked.chunked = true;
@@ -252,7 +274,7 @@ private slots:
     void badAnswersLeaveNothing_data()
     {
         QTest::addColumn<RawServer::Answer>("answer");
-        const QByteArray body = bodyOf(50000);
+        const QByteArray body = pdfOf(50000);
         RawServer::Answer shortBody{"HTTP/1.1 200 OK\r\nContent-Length: 90000\r\n", body};
         RawServer::Answer cut = RawServer::ok(body);
         cut.cutAfter = 20000;
@@ -279,12 +301,136 @@ private slots:
         QVERIFY(!await(DownloadManager::getFile(link)).has_value());
     }
 
+    // A 200 whose bytes are not the file its name says, or that the server ended early without a
+    // length that would have told: never registered, no file left, no temporary either.
+    void wrongOrUnfinishedFilesLeaveNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<RawServer::Answer>("answer");
+        const QByteArray portal = "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+        const QByteArray pdf = pdfOf(60000);
+        const QByteArray wav = wavOf(60000);
+        RawServer::Answer pdfClosedEarly{"HTTP/1.1 200 OK\r\n", pdf.left(30000)};
+        RawServer::Answer wavClosedEarly{"HTTP/1.1 200 OK\r\n", wav.left(30000)};
+        RawServer::Answer chunkedCut{"HTTP/1.1 200 OK\r\n", wav};
+        chunkedCut.chunked = true;
+        chunkedCut.cutAfter = 30000;
+        RawServer::Answer lengthlessCut{"HTTP/1.1 200 OK\r\n", pdf};
+        lengthlessCut.cutAfter = 30000;
+        QTest::newRow("HTML page as .wav")
+            << u"x.wav"_s << RawServer::ok(portal, "Content-Type: text/html\r\n");
+        QTest::newRow("HTML page as .pdf") << u"x.pdf"_s << RawServer::ok(portal);
+        QTest::newRow("HTML page as .mp3") << u"x.mp3"_s << RawServer::ok(portal);
+        QTest::newRow("playlist as .mp3")
+            << u"x.mp3"_s << RawServer::ok("#EXTM3U\nhttp://127.0.0.1:1/other.mp3\n/etc/passwd\n");
+        QTest::newRow("0 bytes as .wav") << u"x.wav"_s << RawServer::ok({});
+        QTest::newRow("0 bytes as .pdf") << u"x.pdf"_s << RawServer::ok({});
+        QTest::newRow("PDF closed early, no length") << u"x.pdf"_s << pdfClosedEarly;
+        QTest::newRow("WAV closed early, no length") << u"x.wav"_s << wavClosedEarly;
+        QTest::newRow("chunked, cut midway") << u"x.wav"_s << chunkedCut;
+        QTest::newRow("no length, cut midway") << u"x.pdf"_s << lengthlessCut;
+    }
+    void wrongOrUnfinishedFilesLeaveNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(RawServer::Answer, answer);
+        RawServer server;
+        server.on(name, answer);
+        const QString link = server.url(name);
+        awaitFailure<AppException>(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QCOMPARE(filesInFolder(), QStringList());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+        QVERIFY(!await(DownloadManager::getFile(link)).has_value());
+    }
+
+    // The kinds that are checked pass when they are what they say; an MP3 may start with its tag
+    // or straight with a frame, and a kind that is not checked may be empty.
+    void rightFilesPass_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("mp3 with a tag")
+            << u"y.mp3"_s << QByteArray("ID3\x04", 4) + QByteArray(6, 0) + bodyOf(500);
+        QTest::newRow("mp3 frame") << u"y.mp3"_s << QByteArray("\xFF\xFB\x90\x64" + bodyOf(500));
+        QTest::newRow("wav of unknown length")
+            << u"y.wav"_s << QByteArray("RIFF\xFF\xFF\xFF\xFFWAVEfmt " + bodyOf(100));
+        QTest::newRow("empty text file") << u"y.txt"_s << QByteArray();
+    }
+    void rightFilesPass()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, body);
+        RawServer server;
+        server.on(name, RawServer::ok(body));
+        const FileMedia media = await(DownloadManager::downloadFile(server.url(name), {}, u"t"_s));
+        QFile file(media.fullPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), body);
+        QCOMPARE(filesInFolder(), QStringList{media.fileName});
+    }
+
+    // A link planted at the file's name (to an existing file, or to where a new one would appear)
+    // is replaced by the downloaded file; nothing is written through it.
+    void plantedLinkIsNeverWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("to an existing file") << true;
+        QTest::newRow("to a missing file") << false;
+    }
+    void plantedLinkIsNeverWrittenThrough()
+    {
+        QFETCH(bool, targetExists);
+        RawServer server;
+        const QByteArray body = pdfOf(20000);
+        server.on(u"p.pdf"_s, RawServer::ok(body));
+        const QString link = server.url(u"p.pdf"_s);
+        QTemporaryDir outside;
+        const QString victim = outside.filePath(u"victim.txt"_s);
+        if (targetExists) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        const QString target = QDir(m_folder).filePath(DownloadManager::fileNameFor(link));
+        QVERIFY(QFile::link(victim, target));
+
+        const FileMedia media = await(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QCOMPARE(media.fullPath(), target);
+        const QFileInfo info(target);
+        QVERIFY(!info.isSymLink());
+        QVERIFY(info.isFile());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), body);
+        if (targetExists) {
+            QFile kept(victim);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        } else {
+            QVERIFY(!QFileInfo::exists(victim));
+        }
+        QCOMPARE(filesInFolder(), QStringList{media.fileName});
+    }
+
+    // Something that is neither a file nor a link at the name is left as it is; the download fails.
+    void folderAtTheNameFails()
+    {
+        RawServer server;
+        server.on(u"q.pdf"_s, RawServer::ok(pdfOf(1000)));
+        const QString link = server.url(u"q.pdf"_s);
+        QVERIFY(QDir(m_folder).mkdir(DownloadManager::fileNameFor(link)));
+        awaitFailure<AppException>(DownloadManager::downloadFile(link, {}, u"t"_s));
+        QVERIFY(QFileInfo(QDir(m_folder).filePath(DownloadManager::fileNameFor(link))).isDir());
+        QCOMPARE(filesInFolder(), QStringList());
+        QVERIFY(!await(DownloadManager::checkFileExists(link)));
+    }
+
     // The disk refuses the bytes (a file-size limit stands in for a full disk): the download
     // fails and leaves neither a file nor an entry.
     void fullDiskFailsAndLeavesNothing()
     {
         RawServer server;
-        server.on(u"full.pdf"_s, RawServer::ok(bodyOf(600000)));
+        server.on(u"full.pdf"_s, RawServer::ok(pdfOf(600000)));
         const QString link = server.url(u"full.pdf"_s);
         rlimit before{};
         QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
@@ -309,7 +455,7 @@ private slots:
     {
         DownloadManager::setTransferTimeout(300);
         RawServer server;
-        RawServer::Answer stall = RawServer::ok(bodyOf(40000));
+        RawServer::Answer stall = RawServer::ok(pdfOf(40000));
         stall.stallAfter = 10000;
         server.on(u"d.pdf"_s, stall);
         awaitFailure<AppException>(DownloadManager::downloadFile(server.url(u"d.pdf"_s), {}, u"t"_s));
@@ -319,7 +465,7 @@ private slots:
     void cancelMidwayLeavesNothing()
     {
         RawServer server;
-        RawServer::Answer slow = RawServer::ok(bodyOf(400000));
+        RawServer::Answer slow = RawServer::ok(wavOf(400000));
         slow.throttleBytes = 4000;
         server.on(u"e.wav"_s, slow);
         const QString link = server.url(u"e.wav"_s);
@@ -355,8 +501,8 @@ private slots:
     void twoLinksWithOneLastSegmentGetTwoFiles()
     {
         RawServer server;
-        server.on(u"one/same.pdf"_s, RawServer::ok("first"));
-        server.on(u"two/same.pdf"_s, RawServer::ok("second"));
+        server.on(u"one/same.pdf"_s, RawServer::ok(pdfOf(0, "first")));
+        server.on(u"two/same.pdf"_s, RawServer::ok(pdfOf(0, "second")));
         const FileMedia first =
             await(DownloadManager::downloadFile(server.url(u"one/same.pdf"_s), {}, u"1"_s));
         QVERIFY(!await(DownloadManager::checkFileExists(server.url(u"two/same.pdf"_s))));
@@ -365,7 +511,7 @@ private slots:
         QVERIFY(first.fullPath() != second.fullPath());
         QFile file(second.fullPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("second"));
+        QCOMPARE(file.readAll(), pdfOf(0, "second"));
     }
 
     void refusesWhatItMustNotFetch_data()
@@ -388,7 +534,7 @@ private slots:
     void fileGoneMeansDownloadAgain()
     {
         RawServer server;
-        server.on(u"f.pdf"_s, RawServer::ok("pdf"));
+        server.on(u"f.pdf"_s, RawServer::ok(pdfOf(0)));
         const QString link = server.url(u"f.pdf"_s);
         const FileMedia media = await(DownloadManager::downloadFile(link, {}, u"t"_s));
         QVERIFY(QFile::remove(media.fullPath()));
@@ -421,7 +567,7 @@ private slots:
     void clearRemovesOnlyRegularFilesInside()
     {
         RawServer server;
-        server.on(u"h.pdf"_s, RawServer::ok("pdf"));
+        server.on(u"h.pdf"_s, RawServer::ok(pdfOf(0)));
         const QString link = server.url(u"h.pdf"_s);
         await(DownloadManager::downloadFile(link, {}, u"t"_s));
         QTemporaryDir outside;

@@ -160,10 +160,11 @@ private slots:
 
     void anUnplayableFileIsAFailureNotAnEnd()
     {
+        // It starts like an MP3 (so it is handed to mpv) but holds no audio.
         const QString text = m_media.filePath(u"notes.mp3"_s);
         QFile file(text);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
+        file.write(QByteArray("ID3\x04", 4) + QByteArray(6, 0) + QByteArray(4096, 'x'));
         file.close();
         QSignalSpy failures(m_provider.get(), &PlayerProvider::failure);
         m_provider->add(text, 1, {}, u"t"_s);
@@ -172,6 +173,25 @@ private slots:
         QCOMPARE(completed.size(), 0);
         QVERIFY(m_provider->loaded());
         QVERIFY(!m_provider->playing());
+    }
+
+    // mpv opens what it is given and nothing that file names: a playlist that names a recording
+    // (here one it could play) plays nothing.
+    void referencesInAFileAreNotFollowed()
+    {
+        const QString list = m_media.filePath(u"list.m3u"_s);
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n" + m_wav.toUtf8() + '\n');
+        file.close();
+        auto backend = std::make_unique<MpvBackend>();
+        QSignalSpy failed(backend.get(), &AudioBackend::failed);
+        QSignalSpy durations(backend.get(), &AudioBackend::durationChanged);
+        backend->play(list, 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
+        QCOMPARE(mpv_probe::readProperty(backend->socketPath(), u"access-references"_s).toBool(true), false);
+        QCOMPARE(durations.size(), 0);
+        backend->dispose();
     }
 
     void mpvDiesWithAKilledApp()

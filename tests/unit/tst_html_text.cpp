@@ -16,9 +16,15 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+
 #include <QtQml/QQmlExtensionPlugin>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
 
@@ -68,6 +74,7 @@ private slots:
         await(initApp());
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(u"qrc:/"_s); // where the module's qmldir sits in the resources
+        html_text::setContentHosts({u"cdn.example"_s, u"a.example"_s});
     }
     void init()
     {
@@ -199,6 +206,193 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, expected);
         QCOMPARE(html_text::sanitize(html), expected);
+    }
+
+    // Images come from the service itself, or over https from its host or a content host, and
+    // never from a local address (even one configured as a content host).
+    void imageOrigins_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("contentHost");
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<bool>("allowed");
+        const QString dev = u"http://127.0.0.1:8787/api/"_s;
+        const QString live = u"https://api.tavirel.example/api/"_s;
+        QTest::newRow("dev: the local service itself")
+            << dev << QString() << u"http://127.0.0.1:8787/files/a.png"_s << true;
+        QTest::newRow("dev: another server on loopback")
+            << dev << QString() << u"http://127.0.0.1:9999/a.png"_s << false;
+        QTest::newRow("dev: https on loopback")
+            << dev << QString() << u"https://127.0.0.1:8787/a.png"_s << false;
+        QTest::newRow("dev: localhost by name")
+            << dev << QString() << u"http://localhost:8787/a.png"_s << false;
+        QTest::newRow("dev: a content host")
+            << dev << u"cdn.example"_s << u"https://cdn.example/a.png"_s << true;
+        QTest::newRow("live: its own host")
+            << live << QString() << u"https://api.tavirel.example/storage/a.png"_s << true;
+        QTest::newRow("live: its host, another port")
+            << live << QString() << u"https://api.tavirel.example:8443/a.png"_s << true;
+        QTest::newRow("live: its host over http")
+            << live << QString() << u"http://api.tavirel.example/a.png"_s << false;
+        QTest::newRow("live: a content host")
+            << live << u"cdn.example"_s << u"https://CDN.example/a.png"_s << true;
+        QTest::newRow("live: a content host over http")
+            << live << u"cdn.example"_s << u"http://cdn.example/a.png"_s << false;
+        QTest::newRow("live: any other host")
+            << live << u"cdn.example"_s << u"https://other.example/a.png"_s << false;
+        QTest::newRow("live: credentials in the address")
+            << live << u"cdn.example"_s << u"https://u:p@cdn.example/a.png"_s << false;
+        QTest::newRow("live: a public address")
+            << live << u"93.184.216.34"_s << u"https://93.184.216.34/a.png"_s << true;
+        const struct
+        {
+            const char *name;
+            QString host;
+            QString src;
+        } local[] = {
+            {"loopback", u"127.0.0.1"_s, u"https://127.0.0.1/a.png"_s},
+            {"private 10", u"10.0.0.5"_s, u"https://10.0.0.5/a.png"_s},
+            {"private 172", u"172.16.0.1"_s, u"https://172.16.0.1/a.png"_s},
+            {"private 192", u"192.168.1.1"_s, u"https://192.168.1.1/a.png"_s},
+            {"shared 100.64", u"100.64.0.1"_s, u"https://100.64.0.1/a.png"_s},
+            {"link-local metadata", u"169.254.169.254"_s, u"https://169.254.169.254/latest"_s},
+            {"unspecified", u"0.0.0.0"_s, u"https://0.0.0.0/a.png"_s},
+            {"IPv6 loopback", u"::1"_s, u"https://[::1]/a.png"_s},
+            {"IPv6 unique local", u"fd00::1"_s, u"https://[fd00::1]/a.png"_s},
+            {"IPv6 link-local", u"fe80::1"_s, u"https://[fe80::1]/a.png"_s},
+            {"IPv4 mapped loopback", u"::ffff:127.0.0.1"_s, u"https://[::ffff:127.0.0.1]/a.png"_s},
+            {"localhost", u"localhost"_s, u"https://localhost/a.png"_s},
+            {"a .localhost name", u"x.localhost"_s, u"https://x.localhost/a.png"_s},
+            {"a decimal number", u"2130706433"_s, u"https://2130706433/a.png"_s},
+            {"a hex number", u"0x7f.1"_s, u"https://0x7f.1/a.png"_s},
+            {"a short form", u"127.1"_s, u"https://127.1/a.png"_s},
+        };
+        for (const auto &row : local)
+            QTest::newRow(QByteArray(QByteArray("local: ") + row.name).constData())
+                << live << row.host << row.src << false;
+    }
+    void imageOrigins()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, contentHost);
+        QFETCH(QString, src);
+        QFETCH(bool, allowed);
+        const QUrl before = ApiClient::instance().baseUrl();
+        const QStringList hosts = html_text::contentHosts();
+        ApiClient::instance().setBaseUrl(QUrl(service));
+        html_text::setContentHosts(contentHost.isEmpty() ? QStringList() : QStringList{contentHost});
+        const QString kept = html_text::remoteImageSource(src);
+        const QString html = html_text::sanitize(u"<p>a<img src=\""_s + src + u"\">b</p>"_s);
+        ApiClient::instance().setBaseUrl(before);
+        html_text::setContentHosts(hosts);
+        QCOMPARE(!kept.isEmpty(), allowed);
+        QCOMPARE(html.contains(u"<img"_s), allowed);
+    }
+
+    // Deep nesting is bounded (tables flattened past three levels, any element past a fixed
+    // depth dropped), so no text can hold the window: checked in what the rich-text engine builds.
+    void nestingIsBounded_data()
+    {
+        QTest::addColumn<QString>("html");
+        const auto repeat = [](const QString &part, int times) { return part.repeated(times); };
+        QTest::newRow("20 tables") << repeat(u"<table><tr><td>"_s, 20) + u"نهان"_s +
+                                          repeat(u"</td></tr></table>"_s, 20);
+        QTest::newRow("300 tables") << repeat(u"<table><tr><td>"_s, 300) + u"نهان"_s +
+                                           repeat(u"</td></tr></table>"_s, 300);
+        QTest::newRow("300 tables, never closed") << repeat(u"<table><td>"_s, 300) + u"نهان"_s;
+        QTest::newRow("300 tables, two cells each")
+            << repeat(u"<table><tr><td>a</td><td>"_s, 300) + u"نهان"_s + repeat(u"</td></tr></table>"_s, 300);
+        QTest::newRow("300 lists") << repeat(u"<ul><li>"_s, 300) + u"نهان"_s;
+        QTest::newRow("300 quotes") << repeat(u"<blockquote>"_s, 300) + u"نهان"_s;
+        QTest::newRow("300 mixed") << repeat(u"<div><b><table><tr><td><ol><li><i>"_s, 300) + u"نهان"_s;
+    }
+    void nestingIsBounded()
+    {
+        QFETCH(QString, html);
+        const QString safe = html_text::sanitize(html);
+        QTextDocument document;
+        document.setHtml(safe);
+        // Frames are the document and its tables.
+        const std::function<int(QTextFrame *)> frameDepth = [&](QTextFrame *frame) {
+            int deepest = 0;
+            for (QTextFrame *child : frame->childFrames())
+                deepest = std::max(deepest, frameDepth(child));
+            return deepest + 1;
+        };
+        QVERIFY2(frameDepth(document.rootFrame()) <= 4, "tables nest deeper than three levels");
+        // The sanitised markup itself is balanced and bounded.
+        static const QRegularExpression tag(u"<(/?)([a-z0-9]+)[^>]*>"_s);
+        int depth = 0;
+        int deepest = 0;
+        for (auto it = tag.globalMatch(safe); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (QStringList{u"br"_s, u"hr"_s, u"img"_s}.contains(m.captured(2)))
+                continue;
+            depth += m.captured(1).isEmpty() ? 1 : -1;
+            deepest = std::max(deepest, depth);
+        }
+        QCOMPARE(depth, 0);
+        QVERIFY2(deepest <= 24, qPrintable(QString::number(deepest)));
+        // The text inside is still there, unless so much came before it that the rest is cut
+        // (and the cut is shown).
+        QVERIFY(document.toPlainText().contains(u"نهان"_s) || safe.endsWith(u"<p>…</p>"_s));
+        // A second pass changes nothing.
+        QCOMPARE(html_text::sanitize(safe), safe);
+    }
+
+    // End tags HTML lets one leave out close what they should, so lists and tables of normal
+    // size keep their shape and do not count as nesting.
+    void impliedEndTags_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("list items") << u"<ul><li>a<li>b</ul>"_s << u"<ul><li>a</li><li>b</li></ul>"_s;
+        QTest::newRow("cells and rows")
+            << u"<table><tr><td>a<td>b<tr><td>c</table>"_s
+            << u"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>"_s;
+        QTest::newRow("paragraphs") << u"<p>a<p>b"_s << u"<p>a</p><p>b</p>"_s;
+        QTest::newRow("a nested list stays nested") << u"<ul><li>a<ul><li>b</ul><li>c</ul>"_s
+                                                    << u"<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"_s;
+        QTest::newRow("a stray end tag") << u"a</b></table>b"_s << u"ab"_s;
+        QTest::newRow("crossed tags") << u"<b><i>a</b>b</i>"_s << u"<b><i>a</i></b>b"_s;
+        QTest::newRow("a fourth table is flattened")
+            << u"<table><tr><td><table><tr><td><table><tr><td><table><tr><td>a</td><td>b</td></tr>"
+               u"<tr><td>c</td></tr></table></td></tr></table></td></tr></table></td></tr></table>"_s
+            << u"<table><tr><td><table><tr><td><table><tr><td><br> a b<br> c"
+               u"</td></tr></table></td></tr></table></td></tr></table>"_s;
+    }
+    void impliedEndTags()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(html_text::sanitize(html), expected);
+    }
+
+    void longInputIsCut()
+    {
+        const QString html = u"<p>"_s + QString(2 * html_text::kMaxInputLength, u'ب') + u"</p>"_s;
+        const QString safe = html_text::sanitize(html);
+        QVERIFY(safe.size() < html_text::kMaxInputLength + 20);
+        QVERIFY(safe.startsWith(u"<p>ببب"_s));
+        QVERIFY(safe.endsWith(u"</p><p>…</p>"_s));
+        // A surrogate pair is never split.
+        const QString emoji =
+            QString(html_text::kMaxInputLength - 1, u'a') + QString::fromUcs4(U"\U0001F600");
+        QVERIFY(!html_text::sanitize(emoji).contains(u"a\xD83D<"_s));
+        QVERIFY(html_text::sanitize(emoji).endsWith(u"a<p>…</p>"_s));
+        // Up to the limit nothing is cut.
+        const QString full = QString(html_text::kMaxInputLength, u'a');
+        QCOMPARE(html_text::sanitize(full), full);
+    }
+
+    // Past a fixed number of elements the rest stays as text: five thousand list items are
+    // thousands of blocks to lay out.
+    void manyElementsAreBounded()
+    {
+        const QString html = u"<ul>"_s + u"<li>بند"_s.repeated(5000) + u"</ul>"_s;
+        const QString safe = html_text::sanitize(html);
+        QVERIFY(safe.count(u"<li>"_s) < 1000);
+        QCOMPARE(QTextDocumentFragment::fromHtml(safe).toPlainText().count(u"بند"_s), 5000);
     }
 
     void textElementsGetTheAppFontAndHeadingsTheirSize()

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,13 +70,18 @@ struct Rig
 
     Rig() { provider.setAllowedFolders({folder.path()}); }
 
-    // A kept file in the app's folder.
-    QString file(const QString &name)
+    // A kept file in the app's folder; by default bytes that read as the recording its name says.
+    QString file(const QString &name, std::optional<QByteArray> bytes = std::nullopt)
     {
         const QString path = folder.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write("x");
+        if (!bytes) {
+            QByteArray wav("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+            wav.append(QByteArray(28, 0));
+            bytes = name.endsWith(u".wav"_s) ? wav : QByteArray("ID3\x04", 4) + QByteArray(16, 0);
+        }
+        f.write(*bytes);
         return path;
     }
     ScriptedBackend *last() const { return made.isEmpty() ? nullptr : made.last().data(); }
@@ -166,6 +173,35 @@ private slots:
         QCOMPARE(failures.size(), allowed ? 0 : 1);
         if (allowed)
             QCOMPARE(rig.last()->calls.first(), u"play %1 0.5"_s.arg(url));
+    }
+
+    // A kept file whose bytes are not the recording its name says never reaches the player.
+    void keptFilesThatAreNotRecordingsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("playlist as mp3")
+            << u"a.mp3"_s << QByteArray("#EXTM3U\nhttp://127.0.0.1:9/x.mp3\n") << false;
+        QTest::newRow("page as wav") << u"a.wav"_s << QByteArray("<html><body>portal</body></html>") << false;
+        QTest::newRow("empty wav") << u"a.wav"_s << QByteArray() << false;
+        QTest::newRow("wav cut short")
+            << u"a.wav"_s << QByteArray("RIFF\xff\x00\x00\x00WAVEfmt ", 16) << false;
+        QTest::newRow("mp3 frame") << u"a.mp3"_s << QByteArray("\xff\xfb\x90\x64\x00\x00", 6) << true;
+        QTest::newRow("wav") << u"a.wav"_s << QByteArray("RIFF\x04\x00\x00\x00WAVE", 12) << true;
+    }
+    void keptFilesThatAreNotRecordingsAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, allowed);
+        Rig rig;
+        const QString path = rig.file(name, bytes);
+        QSignalSpy failures(&rig.provider, &PlayerProvider::failure);
+        rig.provider.add(path, 1, path, u"t"_s);
+        QCOMPARE(rig.made.size(), allowed ? 1 : 0);
+        QCOMPARE(failures.size(), allowed ? 0 : 1);
+        QCOMPARE(rig.provider.loaded(), allowed);
     }
 
     void addLoadsWithTheOptionsAndKeepsThePlaylistUnique()

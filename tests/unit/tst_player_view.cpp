@@ -90,6 +90,9 @@ private slots:
         m_file = m_media.filePath(u"a.mp3"_s);
         QFile f(m_file);
         QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ID3\x04", 4) +
+                QByteArray(6, 0)); // the player takes only what reads as a recording
+        f.close();
         provider().setAllowedFolders({m_media.path()});
         provider().setBackendFactory([this]() -> AudioBackend * { return m_backend = new SilentBackend; });
         m_engine = new QQmlApplicationEngine(this);

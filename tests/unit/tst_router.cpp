@@ -147,6 +147,27 @@ private slots:
             << u"t"_s << 0 << true << u"/support-create?testId=3&productId=4&s=%D8%A7"_s
             << u"/support-create?testId=3&productId=4&s=%D8%A7"_s << u"CreateTicketScreen"_s
             << QVariantMap{{u"testId"_s, u"3"_s}, {u"productId"_s, u"4"_s}, {u"s"_s, u"ا"_s}};
+        // Ids in a link are digits only; anything else is left out and the rest of the link stands.
+        const struct
+        {
+            const char *name;
+            QString query;
+            QVariantMap arguments;
+        } idRows[] = {
+            {"ids: letters", u"testId=3x&productId=abc&s=a"_s, {{u"s"_s, u"a"_s}}},
+            {"ids: signs and spaces", u"testId=-3&productId=%204"_s, {}},
+            {"ids: a path", u"testId=1%2F..%2Fusers&productId=4"_s, {{u"productId"_s, u"4"_s}}},
+            {"ids: Persian digits", u"testId=%DB%B3"_s, {}},
+            {"ids: zero and leading zero", u"testId=0&productId=07"_s, {}},
+            {"ids: empty", u"testId=&productId=12"_s, {{u"productId"_s, u"12"_s}}},
+            {"ids: too long", u"testId=1234567890123456789"_s, {}},
+            {"ids: longest", u"testId=123456789012345678"_s, {{u"testId"_s, u"123456789012345678"_s}}},
+        };
+        for (const auto &row : idRows) {
+            QTest::newRow(row.name) << u"t"_s << 0 << true << u"/support-create?"_s + row.query
+                                    << u"/support-create?"_s + row.query << u"CreateTicketScreen"_s
+                                    << row.arguments;
+        }
         QTest::newRow("encoded slug") << u"t"_s << 0 << true << u"/product/a%20b"_s << u"/product/a%20b"_s
                                       << u"ProductBuyScreen"_s << QVariantMap{{u"slug"_s, u"a b"_s}};
         // Slugs are decoded once; what they hold is for whoever uses them to refuse.

@@ -1,5 +1,7 @@
 #include "modules/download/download_manager.h"
 
+#include "modules/download/file_signature.h"
+
 #include "services/app_exception.h"
 #include "services/local_store.h"
 #include "services/logging.h"
@@ -15,11 +17,13 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -38,22 +42,41 @@ AppException failure(const QString &text)
     return AppException(text, QString());
 }
 
-// One running download: streams the body into its QSaveFile and ends with done(error), where an
-// empty error means the whole file is committed.
+// Puts the finished temporary file at `target`. rename(2) replaces the directory entry itself, so
+// a link planted at the target name is replaced, never written through; anything there that is
+// neither a regular file nor a link (a folder, a pipe) is left alone and the download fails.
+QString moveOver(const QString &temporary, const QString &target)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path to(target.toStdString());
+    const fs::file_status status = fs::symlink_status(to, error);
+    if (!error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status))
+        return u"cannot write "_s + QFileInfo(target).fileName() + u": something else is there"_s;
+    fs::rename(fs::path(temporary.toStdString()), to, error);
+    if (error)
+        return u"cannot write the file: "_s + QString::fromStdString(error.message());
+    return {};
+}
+
+// One running download: streams the body into a temporary file beside its target and ends with
+// done(error), where an empty error means the whole file is in place under the target name.
 class Transfer : public QObject
 {
     Q_OBJECT
 
 public:
     Transfer(QNetworkReply *reply, const QString &path, DownloadManager::Progress progress)
-        : m_reply(reply), m_file(path), m_progress(std::move(progress))
+        : m_reply(reply), m_target(path), m_file(QFileInfo(path).absolutePath() + u"/.part-XXXXXX"_s),
+          m_progress(std::move(progress))
     {
         m_reply->setParent(this);
         m_reply->setReadBufferSize(kReadBuffer);
         m_clock.start();
         connect(m_reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
         connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
-        if (!m_file.open(QIODevice::WriteOnly)) {
+        // QTemporaryFile creates a new owner-only file (O_EXCL): nothing planted is opened.
+        if (!m_file.open()) {
             m_error = u"cannot write "_s + QFileInfo(path).fileName() + u": "_s + m_file.errorString();
             // Ended on the next turn, once the caller awaits done().
             QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
@@ -152,20 +175,33 @@ private:
         const qint64 expected = total();
         if (m_error.isEmpty() && expected > 0 && m_received != expected)
             m_error = u"the answer ended after %1 of %2 bytes"_s.arg(m_received).arg(expected);
-        if (m_error.isEmpty()) {
+        if (m_error.isEmpty())
+            m_error = commit();
+        if (m_error.isEmpty())
             report(true);
-            if (!m_file.commit())
-                m_error = u"cannot write the file: "_s + m_file.errorString();
-            else
-                QFile::setPermissions(m_file.fileName(), kOwnerOnlyFile);
-        } else {
-            m_file.cancelWriting();
-        }
+        else
+            m_file.remove();
         emit done(m_error);
     }
 
+    // Written out, checked to be the kind of file its name says, then moved to the target.
+    QString commit()
+    {
+        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+            return u"cannot write the file: "_s + m_file.errorString();
+        m_file.close();
+        if (QString why = file_signature::problem(m_file.fileName(), mimeTypeOfName(m_target));
+            !why.isEmpty())
+            return why;
+        if (QString why = moveOver(m_file.fileName(), m_target); !why.isEmpty())
+            return why;
+        m_file.setAutoRemove(false);
+        return {};
+    }
+
     QNetworkReply *m_reply;
-    QSaveFile m_file;
+    QString m_target;
+    QTemporaryFile m_file;
     DownloadManager::Progress m_progress;
     QElapsedTimer m_clock;
     QString m_error;

@@ -13,9 +13,12 @@ class Box;
 // Downloads files once into the app's own folder and finds them again: a file counts as
 // downloaded only when the registry (box "bDM") has its entry and the file is there.
 //
-// A file the app calls downloaded is the whole, right file: the body is streamed through a
-// QSaveFile and committed only after a 200 answer arrived in full (exactly the announced length,
-// when one was announced, and never compressed); anything else leaves neither file nor entry.
+// A file the app calls downloaded is the whole, right file: the body is streamed into a new
+// temporary file in the folder and moved to its name only after a 200 answer arrived in full
+// (exactly the announced length, when one was announced, and never compressed) and its bytes are
+// the kind of file the name says (file_signature: an HTML page, an empty body or a PDF or WAV cut
+// short is refused); anything else leaves neither file nor entry. The move replaces whatever link
+// was planted at the name instead of writing through it.
 // Only http(s) links are fetched, with a client of its own (no service base URL, no token).
 class DownloadManager
 {

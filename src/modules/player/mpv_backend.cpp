@@ -80,8 +80,10 @@ void MpvBackend::start()
     }
     m_socketPath = m_dir->filePath(u"ipc"_s);
     m_process.setProgram(program);
-    m_process.setArguments({u"--no-config"_s, u"--ytdl=no"_s, u"--no-video"_s, u"--idle=yes"_s,
-                            u"--no-terminal"_s, u"--input-ipc-server="_s + m_socketPath});
+    // --access-references=no: a file that is a playlist (or another file naming other sources)
+    // does not make mpv open what it names, be that a URL or a local file.
+    m_process.setArguments({u"--no-config"_s, u"--ytdl=no"_s, u"--access-references=no"_s, u"--no-video"_s,
+                            u"--idle=yes"_s, u"--no-terminal"_s, u"--input-ipc-server="_s + m_socketPath});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardInputFile(QProcess::nullDevice());

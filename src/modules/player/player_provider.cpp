@@ -1,5 +1,7 @@
 #include "modules/player/player_provider.h"
 
+#include "modules/download/file_media.h"
+#include "modules/download/file_signature.h"
 #include "modules/player/mpv_backend.h"
 #include "services/logging.h"
 
@@ -23,6 +25,12 @@ bool showsDifferently(qint64 shown, qint64 next, std::optional<qint64> duration)
     if (shown / 1000 != next / 1000)
         return true; // the time text changes
     return !duration || *duration <= 0 || std::abs(next - shown) * kPositionSteps >= *duration;
+}
+
+bool isHttp(const QString &url)
+{
+    return url.startsWith(u"http:"_s, Qt::CaseInsensitive) ||
+           url.startsWith(u"https:"_s, Qt::CaseInsensitive);
 }
 
 const QString kCannotPlay = u"پخش فایل صوتی ممکن نشد"_s;
@@ -67,7 +75,7 @@ PlayerProvider *PlayerProvider::create(QQmlEngine *, QJSEngine *)
 
 bool PlayerProvider::isSourceAllowed(const QString &url) const
 {
-    if (url.startsWith(u"http:"_s, Qt::CaseInsensitive) || url.startsWith(u"https:"_s, Qt::CaseInsensitive)) {
+    if (isHttp(url)) {
         const QUrl parsed(url, QUrl::StrictMode);
         return parsed.isValid() && !parsed.host().isEmpty() &&
                (parsed.scheme() == u"http"_s || parsed.scheme() == u"https"_s);
@@ -124,6 +132,15 @@ void PlayerProvider::add(const QString &url, int id, const QString &originalUrl,
         qCWarning(lcTavirel) << "player: refused a source that is neither http(s) nor a kept file";
         emit failure(kCannotPlay);
         return;
+    }
+    if (!isHttp(url)) {
+        // A kept file is played only when its bytes are the recording its name says: a page or a
+        // playlist saved under an audio name never reaches the player.
+        if (const QString why = file_signature::problem(url, mimeTypeOfName(url)); !why.isEmpty()) {
+            qCWarning(lcTavirel) << "player: refused a kept file:" << why;
+            emit failure(kCannotPlay);
+            return;
+        }
     }
     dropPlayer();
 

@@ -66,6 +66,7 @@ ColumnLayout {
             bottomPadding: 0
             checked: modelData.checked
             text: modelData.title
+            Component.onCompleted: contentItem.textFormat = Text.PlainText // a lesson title is service text
             font: Typography.primaryTypographyStyle(14)
             onToggled: root.lessonToggled(index, checked)
         }

@@ -15,6 +15,14 @@ Item {
 
     readonly property string markup: "<b>x</b><br><img src=\"file:///etc/hostname\">y"
 
+    // How many items in the tree draw text that holds `text`.
+    function textItems(item, text) {
+        let count = item.textFormat !== undefined && typeof item.text === "string" && item.text.indexOf(text) >= 0 ? 1 : 0;
+        for (let i = 0; i < item.children.length; ++i)
+            count += textItems(item.children[i], text);
+        return count;
+    }
+
     Component {
         id: primaryText
 
@@ -61,6 +69,27 @@ Item {
         ErrorScreen {
             width: 600
             height: 500
+        }
+    }
+
+    Component {
+        id: packageTree
+
+        PackageTree {
+            width: 500
+            packageIndex: 0
+            entry: ({
+                    "title": root.markup,
+                    "checked": 2,
+                    "initiallyExpanded": true,
+                    "lessons": [{
+                            "title": root.markup,
+                            "checked": true
+                        }, {
+                            "title": "درس " + root.markup,
+                            "checked": false
+                        }]
+                })
         }
     }
 
@@ -170,6 +199,59 @@ Item {
                     "dialog": true
                 }
             ];
+        }
+
+        // Every item in the tree that draws text (a Text, a Label, the label inside a CheckBox,
+        // a Button or a ToolButton) and shows the given text, and does not draw it as plain text.
+        function notPlain(item, text, found) {
+            if (item.textFormat !== undefined && typeof item.text === "string" && item.text.indexOf(text) >= 0
+                    && item.textFormat !== Text.PlainText)
+                found.push(String(item) + " " + item.textFormat);
+            for (let i = 0; i < item.children.length; ++i)
+                notPlain(item.children[i], text, found);
+            return found;
+        }
+
+        // Whatever control a component uses, service text in it is drawn as plain text.
+        function test_noControlDrawsServiceTextAsMarkup_data() {
+            return [
+                {
+                    "tag": "planning package and lessons",
+                    "component": packageTree
+                },
+                {
+                    "tag": "AppBarSimple",
+                    "component": appBar,
+                    "property": "title"
+                },
+                {
+                    "tag": "LabelView",
+                    "component": labelView,
+                    "property": "text"
+                },
+                {
+                    "tag": "TextScroll",
+                    "component": textScroll,
+                    "property": "text"
+                },
+                {
+                    "tag": "TextLink",
+                    "component": textLink,
+                    "property": "text"
+                }
+            ];
+        }
+
+        function test_noControlDrawsServiceTextAsMarkup(data) {
+            const properties = {};
+            if (data.property)
+                properties[data.property] = root.markup;
+            const view = createTemporaryObject(data.component, root, properties);
+            verify(view);
+            waitForRendering(view);
+            // The check sees what it looks for: the text is in the tree at all.
+            verify(root.textItems(view, root.markup) > 0, "the text is not shown");
+            compare(notPlain(view, root.markup, []), []);
         }
 
         function test_markupIsShownAsTyped(data) {
