@@ -1,3 +1,4 @@
+#include "helpers/file_signature.h"
 #include "modules/download/download_manager.h"
 #include "services/app_exception.h"
 #include "services/local_store.h"

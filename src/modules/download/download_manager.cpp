@@ -1,6 +1,6 @@
 #include "modules/download/download_manager.h"
 
-#include "modules/download/file_signature.h"
+#include "helpers/file_signature.h"
 
 #include "services/app_exception.h"
 #include "services/local_store.h"

@@ -1,6 +1,7 @@
 #include "modules/download/download_manager_helper.h"
 
 #include "helpers/common_helper.h"
+#include "helpers/file_signature.h"
 #include "modules/download/download_manager.h"
 #include "modules/player/player_provider.h"
 #include "services/app_exception.h"

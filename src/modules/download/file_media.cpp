@@ -1,4 +1,5 @@
 #include "modules/download/file_media.h"
+#include "helpers/file_signature.h"
 
 #include "services/app_exception.h"
 #include "services/record_lists.h"
@@ -37,27 +38,6 @@ QString FileMedia::toString() const
 size_t qHash(const FileMedia &value, size_t seed)
 {
     return record_util::hashAll(seed, value.directory, value.title, value.fileName, value.url);
-}
-
-QString mimeTypeOfName(const QString &name)
-{
-    // A link's query and fragment are not part of its file name.
-    const QUrl url(name);
-    const QString path = url.isValid() && !url.scheme().isEmpty() ? url.path() : name;
-    const QString fileName = path.section(u'/', -1);
-    // The kinds the app opens, named as the openers expect them whatever the system's table says.
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == u"pdf"_s)
-        return u"application/pdf"_s;
-    if (suffix == u"mp3"_s)
-        return u"audio/mpeg"_s;
-    if (suffix == u"wav"_s)
-        return u"audio/x-wav"_s;
-    static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return {};
-    return type.name();
 }
 
 void FileMediaAdapter::writeRecord(BinaryWriter &writer, const FileMedia &media) const

@@ -33,9 +33,6 @@ public:
 };
 size_t qHash(const FileMedia &value, size_t seed = 0);
 
-// The MIME type of a name or link by its extension, or "" when the extension is unknown.
-QString mimeTypeOfName(const QString &name);
-
 // Stored layout of FileMedia: type id 4, four text fields numbered 0 to 3. Never renumber.
 class FileMediaAdapter : public RecordAdapter<FileMedia>
 {

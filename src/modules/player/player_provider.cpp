@@ -1,7 +1,6 @@
 #include "modules/player/player_provider.h"
 
-#include "modules/download/file_media.h"
-#include "modules/download/file_signature.h"
+#include "helpers/file_signature.h"
 #include "modules/player/mpv_backend.h"
 #include "services/logging.h"
 

@@ -1,7 +1,9 @@
-#include "modules/download/file_signature.h"
+#include "helpers/file_signature.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -74,6 +76,27 @@ QString mp3Problem(QByteArrayView head)
 }
 
 } // namespace
+
+QString mimeTypeOfName(const QString &name)
+{
+    // A link's query and fragment are not part of its file name.
+    const QUrl url(name);
+    const QString path = url.isValid() && !url.scheme().isEmpty() ? url.path() : name;
+    const QString fileName = path.section(u'/', -1);
+    // The kinds the app opens, named as the openers expect them whatever the system's table says.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"pdf"_s)
+        return u"application/pdf"_s;
+    if (suffix == u"mp3"_s)
+        return u"audio/mpeg"_s;
+    if (suffix == u"wav"_s)
+        return u"audio/x-wav"_s;
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+    return type.name();
+}
 
 namespace file_signature {
 

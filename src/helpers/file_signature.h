@@ -10,6 +10,9 @@
 // The kinds the app opens are checked: PDF ("%PDF-" first, "%%EOF" near the end, so a body cut
 // off early is refused too), WAV (a RIFF/WAVE header whose announced size the file reaches) and
 // MP3 (an ID3 tag or an MPEG audio frame header). Other kinds are not checked.
+// The MIME type of a name or link by its extension, or "" when the extension is unknown.
+QString mimeTypeOfName(const QString &name);
+
 namespace file_signature {
 
 // Why `path` is not a file of `mimeType` (as mimeTypeOfName gives it), or "" when it is, or when
