@@ -8,7 +8,6 @@
 #include "services/token_keyring.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +15,27 @@ using namespace Qt::StringLiterals;
 namespace database_service {
 
 namespace {
+
+// Tells whoever waits in tokenSettled() that the token is known.
+class SettleGate : public QObject
+{
+    Q_OBJECT
+public:
+    bool settling = false;
+    void open()
+    {
+        settling = false;
+        emit settled();
+    }
+signals:
+    void settled();
+};
+
+SettleGate &gate()
+{
+    static auto *gate = new SettleGate; // lives as long as the process
+    return *gate;
+}
 
 Box *g_box = nullptr;
 QString g_origin;
@@ -26,8 +46,6 @@ bool g_keyring = false;
 // that started before checks it and gives way.
 quint64 g_generation = 0;
 quint64 g_session = 0; // grows with every opening and closing of the store
-// Exists while the token is being settled; its destruction tells the waiters.
-QPointer<QObject> g_settling;
 
 // The value under `key` when it has the type the key holds; anything else is dropped, so that
 // one damaged value never stops the application.
@@ -53,7 +71,8 @@ QString storedText(QLatin1StringView key)
 
 void finishSettling()
 {
-    delete g_settling.data(); // its destroyed() wakes whoever waits in tokenSettled()
+    if (gate().settling)
+        gate().open();
 }
 
 // Keeps the token in the keyring; should it refuse, in the store after all.
@@ -151,7 +170,7 @@ QCoro::Task<> checkDatabaseExists()
     }
 
     finishSettling();
-    g_settling = new QObject;
+    gate().settling = true;
     startDetached(settleToken(g_session, staleOrigins), "settling the token");
     co_return;
 }
@@ -169,8 +188,8 @@ void closeDatabase()
 
 QCoro::Task<> tokenSettled()
 {
-    if (g_settling)
-        co_await qCoro(g_settling.data(), &QObject::destroyed);
+    while (gate().settling)
+        co_await qCoro(&gate(), &SettleGate::settled);
 }
 
 bool tokenInKeyring()
@@ -277,3 +296,5 @@ QCoro::Task<bool> removeUserData()
 }
 
 } // namespace database_service
+
+#include "database_service.moc"

@@ -36,7 +36,10 @@ QString originOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == "https"_L1 ? 443 : 80);
-    return scheme + u"://"_s + url.host(QUrl::FullyEncoded) + u':' + QString::number(port);
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.contains(u':'))
+        host = u'[' + host + u']'; // an IPv6 address
+    return scheme + u"://"_s + host + u':' + QString::number(port);
 }
 
 } // namespace service_url

@@ -272,6 +272,38 @@ private slots:
         QVERIFY(QDir(dataDir()).entryList({u"bApp10.sqlite.unreadable-*"_s}).isEmpty());
     }
 
+    // A token belongs to the service origin that issued it: a start against another one signs out
+    // (the token is never sent there), and stays signed out on the way back. A token kept by a
+    // build that recorded no origin is taken as the current service's.
+    void tokenBelongsToItsServiceOrigin()
+    {
+        const QString a = u"https://a.example:443"_s;
+        db::setServiceOrigin(a);
+        reopen();
+        db::setUserToken(u"t"_s);
+        db::putLocaleUser(fullUser());
+        db::addAppOpenCount();
+        reopen();
+        QCOMPARE(db::getUserToken(), u"t"_s);
+
+        db::setServiceOrigin(u"https://b.example:443"_s);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"service address changed"_s));
+        reopen();
+        QCOMPARE(db::getUserToken(), QString());
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QCOMPARE(db::getAppOpenCount(), 0);
+        db::setServiceOrigin(a);
+        reopen();
+        QCOMPARE(db::getUserToken(), QString());
+
+        Box *box = LocalStore::instance().openBox(db::kAppBox);
+        box->put(db::kTokenKey, u"legacy"_s); // no origin recorded with it
+        reopen();
+        QCOMPARE(db::getUserToken(), u"legacy"_s);
+        QCOMPARE(LocalStore::instance().openBox(db::kAppBox)->get(db::kTokenOriginKey).toString(), a);
+        db::setServiceOrigin(QString());
+    }
+
     // A value that cannot be decoded at all costs only itself.
     void undecodableValueIsDropped()
     {
