@@ -53,7 +53,7 @@ QVariant typedValue(QLatin1StringView key, std::initializer_list<QMetaType> type
 {
     if (!g_box || !g_box->contains(key))
         return {};
-    const QVariant value = g_box->get(key);
+    QVariant value = g_box->get(key);
     for (const QMetaType type : types) {
         if (value.metaType() == type)
             return value;

@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "modules/account/user.h"
+#include "modules/account/user_bloc.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/local_store.h"
@@ -175,6 +176,12 @@ private slots:
         QVERIFY(startApp(*qGuiApp, engine));
         QVERIFY(!db::isStoreWritable());
         QCOMPARE(Toasts::instance().message(), kStoreUnwritable);
+        // A preference changed now holds for this run, and the window says it was not kept.
+        QTRY_VERIFY(!UserBloc::instance().loading());
+        const int waiting = Toasts::instance().pending();
+        UserBloc::instance().fontSizeUpdated(21);
+        QCOMPARE(UserBloc::instance().fontSize(), 21);
+        QTRY_COMPARE(Toasts::instance().pending(), waiting + 1);
     }
 };
 
