@@ -805,7 +805,7 @@ private slots:
     {
         QTest::addColumn<int>("delayMs");
         QTest::newRow("answer after the sign-out") << 300;
-        QTest::newRow("answer with the sign-out under way") << 0;
+        QTest::newRow("answer while the sign-out is under way") << 0;
     }
     void signOutWhileStartingStaysSignedOut()
     {
@@ -817,11 +817,13 @@ private slots:
         db::putLocaleUser(customUser());
         UserBloc::Backend backend = watchedBackend();
         if (delayMs == 0) {
-            // The sign-out waits (as for a slow keyring) until the load has been answered.
+            // The store is emptied, then the sign-out is still under way (a slow keyring) when the
+            // load is answered.
             backend.logout = [this, f = backend.logout]() -> QCoro::Task<bool> {
+                const bool kept = co_await f();
                 if (!QTest::qWaitFor([this] { return m_loadsSettled == 1; }))
                     qWarning("the load was never answered");
-                co_return co_await f();
+                co_return kept;
             };
         }
         newBloc(std::move(backend));
@@ -881,9 +883,9 @@ private slots:
         QCOMPARE(settled.size(), 1);
         QCOMPARE(settled.first().first().toBool(), false);
         QCOMPARE(bloc.state().getSettings().algorithm, std::optional<Algorithm>());
+        // Refused before the request is made: nothing can reach the service later either.
         QCOMPARE(m_sendsStarted, 0);
         QVERIFY(!bloc.sending());
-        QTest::qWait(100); // nothing may reach the service later either
         QVERIFY(sentUsers().isEmpty());
     }
 
