@@ -223,6 +223,8 @@ void Box::open(int version, const Migration &migrate)
     QSqlQuery query(db);
     for (const QString &statement :
          {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=NORMAL"_s,
+          // A removed value (a token moved to the keyring) does not linger in freed pages.
+          u"PRAGMA secure_delete=ON"_s,
           u"CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY, value BLOB NOT NULL)"_s}) {
         if (!query.exec(statement))
             throwSql(m_path, query.lastError());

@@ -129,6 +129,8 @@ private slots:
         QVERIFY(!storeHoldsToken());
         reopen();
         QCOMPARE(db::getUserToken(), u"secret-token-two"_s);
+        // Not even in the file's freed pages once its journal is folded in.
+        QVERIFY(!storeBytes().contains("secret-token-two"));
     }
 
     void signOutRemovesItFromBoth()
