@@ -2,6 +2,7 @@
 #include "app/app_setup.h"
 #include "app/single_instance.h"
 #include "services/api_client.h"
+#include "services/service_url.h"
 #include "services/version.h"
 
 #include <QCommandLineParser>
@@ -126,8 +127,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     if (parser.isSet(kApiBaseUrl)) {
         const QUrl url(parser.value(kApiBaseUrl), QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty()) {
-            std::fprintf(stderr, "tavirel: --api-base-url needs an absolute address\n");
+        // The token and passwords go there: plain http only to this machine.
+        if (const QString refusal = service_url::refusalOfBaseUrl(url); !refusal.isEmpty()) {
+            std::fprintf(stderr, "tavirel: --api-base-url %s\n", qPrintable(refusal));
             return 2;
         }
         ApiClient::instance().setBaseUrl(url);

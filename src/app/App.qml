@@ -45,6 +45,12 @@ ApplicationWindow {
 
     // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:
     // dialogs, then the busy cover, then toasts.
+    // What the student just did holds for this run but could not be kept on disk.
+    Connections {
+        target: UserBloc
+        function onStoreWriteFailed(message) { Toasts.showToastFail(message) }
+    }
+
     DialogHost {}
     DisplayDialogHost {}
     DownloaderDialogHost {}

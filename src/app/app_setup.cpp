@@ -8,9 +8,12 @@
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/local_store.h"
+#include "services/logging.h"
+#include "services/service_url.h"
 #include "services/task_wait.h"
 #include "ui/images.h"
 #include "ui/status_bar.h"
+#include "ui/toasts.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,13 +30,24 @@
 
 using namespace Qt::StringLiterals;
 
+const QString kStoreUnwritable = u"حافظه دستگاه پر است؛ تا آزاد شدن فضا، تغییرات شما ذخیره نمی شود"_s;
+
 QCoro::Task<> initApp()
 {
     co_await setupApiClient();
+    // The stored token belongs to the service it was issued by.
+    database_service::setServiceOrigin(service_url::originOf(ApiClient::instance().baseUrl()));
     co_await database_service::checkDatabaseExists();
-    co_await DownloadManager::create();
+    try {
+        co_await DownloadManager::create();
+    } catch (const std::exception &error) {
+        // Not a reason to refuse to start: downloads then fail with their toast.
+        qCCritical(lcTavirel) << "downloads: unavailable:" << error.what();
+    }
     // The player plays local files only from the app's own download folder.
-    PlayerProvider::instance().setAllowedFolders({DownloadManager::rootDir()});
+    const QString downloads = DownloadManager::rootDir();
+    PlayerProvider::instance().setAllowedFolders(downloads.isEmpty() ? QStringList()
+                                                                     : QStringList{downloads});
 }
 
 void setupAppearance(QGuiApplication &app)
@@ -93,6 +107,9 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     installAppRestart();
     if (!loadRootView(engine))
         return false;
+    // A full disk: the application runs, but says that nothing it changes is kept.
+    if (!database_service::isStoreWritable())
+        toast::showToastFail(kStoreUnwritable);
     // Answers kept from an earlier run go out as soon as the signed-in user is known. The outbox
     // follows the user state, which the root view has created by now.
     TestOutbox::instance();

@@ -5,8 +5,14 @@
 class QGuiApplication;
 class QQmlApplicationEngine;
 
+#include <QString>
+
+// Said at start when the store cannot be written (a full disk).
+extern const QString kStoreUnwritable;
+
 // Prepares the services before the first screen, strictly one after another: the service
-// client, then the local store. Throws when the store cannot be opened.
+// client, then the local store, then the downloads. A store that cannot be written opens in
+// memory, and downloads that cannot be set up fail one by one later: neither stops the start.
 QCoro::Task<> initApp();
 
 // Fonts, the Persian locale, right-to-left layout and the Material style.

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -80,8 +82,15 @@ SingleInstance::Role SingleInstance::start(const QString &message, int timeoutMs
         return Role::Alone;
     }
     const QLockFile::LockError error = m_lock->error();
+    // A lock that names no living process is nobody's: one that was never finished, or one whose
+    // process has gone and that could not be replaced (a full disk lets nothing be written).
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool held = m_lock->getLockInfo(&pid, &host, &application) && pid > 0 &&
+                      (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
     m_lock.reset();
-    if (error != QLockFile::LockFailedError)
+    if (error != QLockFile::LockFailedError || !held)
         return Role::Alone;
     return handOver(socket, message, timeoutMs);
 }

@@ -232,6 +232,10 @@ std::optional<QString> Router::guard(const QString &path)
         query.addQueryItem(u"from"_s, QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
         return withQuery(u"/splash"_s, query);
     }
+    // An unsupported build stays on its dead end, whatever asks for another location (a link
+    // handed over by a later start); the splash may still check again whether it is supported.
+    if (app_config::isObsoleteApp() && path != "/obsolete"_L1 && path != "/splash"_L1)
+        return u"/obsolete"_s;
     if (database_service::getAppOpenCount() > 0 && path == "/intro"_L1)
         return u"/"_s;
     const bool signedIn = !database_service::getUserToken().trimmed().isEmpty();

@@ -15,5 +15,7 @@ list(APPEND CORE_SOURCES
     services/record_lists.h
     services/record_util.h
     services/scheduler.h services/scheduler.cpp
+    services/service_url.h services/service_url.cpp
     services/task_wait.h
+    services/token_keyring.h services/token_keyring.cpp
     services/version.h services/version.cpp)

@@ -6,10 +6,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +25,23 @@ namespace {
 enum Tag : quint8 { TagNull = 0, TagBool = 1, TagInt = 2, TagReal = 3, TagText = 4, TagRecord = 5 };
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr auto kOwnerOnlyDir = kOwnerOnly | QFileDevice::ExeOwner;
+
+// A failure that says nothing about what the file holds: it could not be created or written (a
+// full disk, a read-only folder, a lock held elsewhere). Such a file is never set aside.
+class StoreUnwritable : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// SQLite's own verdicts on a file's content: SQLITE_CORRUPT and SQLITE_NOTADB (primary codes).
+bool isDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok && (code == 11 || code == 26);
+}
 
 QByteArray encode(const QVariant &value)
 {
@@ -37,7 +58,27 @@ QVariant decode(QByteArrayView bytes)
 
 [[noreturn]] void throwSql(const QString &what, const QSqlError &error)
 {
-    throw std::runtime_error(QString(what + u": "_s + error.text()).toStdString());
+    const std::string text = QString(what + u": "_s + error.text()).toStdString();
+    if (isDamage(error))
+        throw std::runtime_error(text);
+    throw StoreUnwritable(text);
+}
+
+// Owner-only, whatever the modes were found at: the folder 0700, each file in it (the box files
+// with their -wal and -shm journals, files set aside) 0600. Links are left alone: their targets
+// are not ours to change.
+void makeOwnerOnly(const QString &directory)
+{
+    if (!QFile::setPermissions(directory, kOwnerOnlyDir))
+        qCWarning(lcTavirel) << "store: cannot make the data folder owner-only";
+    const QFileInfoList entries = QDir(directory).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (!QFile::setPermissions(entry.filePath(), entry.isDir() ? kOwnerOnlyDir : kOwnerOnly))
+            qCWarning(lcTavirel) << "store: cannot make" << entry.fileName() << "owner-only";
+    }
 }
 
 } // namespace
@@ -170,7 +211,7 @@ void Box::open(int version, const Migration &migrate)
         // Create the file owner-only before SQLite opens it; its journals inherit the mode.
         const int fd = ::open(QFile::encodeName(m_path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0)
-            throw std::runtime_error("cannot create " + m_path.toStdString());
+            throw StoreUnwritable("cannot create " + m_path.toStdString());
         ::close(fd);
     }
     QFile::setPermissions(m_path, kOwnerOnly);
@@ -182,21 +223,23 @@ void Box::open(int version, const Migration &migrate)
     QSqlQuery query(db);
     for (const QString &statement :
          {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=NORMAL"_s,
+          // A removed value (a token moved to the keyring) does not linger in freed pages.
+          u"PRAGMA secure_delete=ON"_s,
           u"CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY, value BLOB NOT NULL)"_s}) {
         if (!query.exec(statement))
             throwSql(m_path, query.lastError());
+    }
+    // SQLite made the journals with the file's mode; said again in case it found them otherwise.
+    for (const QString &journal : {QString(m_path + u"-wal"_s), QString(m_path + u"-shm"_s)}) {
+        if (QFile::exists(journal))
+            QFile::setPermissions(journal, kOwnerOnly);
     }
     if (!query.exec(u"PRAGMA user_version"_s) || !query.next())
         throwSql(m_path, query.lastError());
     const int recorded = query.value(0).toInt();
     if (!query.exec(u"SELECT key, value FROM entries"_s))
         throwSql(m_path, query.lastError());
-    QHash<QString, QVariant> values;
-    while (query.next())
-        values.insert(query.value(0).toString(), decode(query.value(1).toByteArray()));
-    if (query.lastError().isValid())
-        throwSql(m_path, query.lastError());
-    m_values = std::move(values);
+    m_values = readValues(query);
 
     // 0: a new file, or one written before versions were recorded.
     const int stored = recorded != 0 ? recorded : m_values.isEmpty() ? version : 1;
@@ -220,6 +263,54 @@ void Box::open(int version, const Migration &migrate)
     }
     if (recorded != version)
         recordVersion(version);
+}
+
+QHash<QString, QVariant> Box::readValues(QSqlQuery &query) const
+{
+    QHash<QString, QVariant> values;
+    while (query.next()) {
+        const QString key = query.value(0).toString();
+        try {
+            values.insert(key, decode(query.value(1).toByteArray()));
+        } catch (const std::exception &error) {
+            // One damaged value costs only itself; the next write of the key replaces it.
+            qCCritical(lcTavirel).noquote()
+                << "store: dropped the unreadable value of" << m_name << key << "(" << error.what() << ")";
+        }
+    }
+    if (query.lastError().isValid())
+        throwSql(m_path, query.lastError());
+    return values;
+}
+
+void Box::openInMemory()
+{
+    m_writable = false;
+    m_values.clear();
+    m_version = 0;
+    if (QFileInfo(m_path).size() <= 0)
+        return;
+    {
+        // Read without writing anything: an immutable open needs no journal, lock or -shm file,
+        // which a full disk cannot take. What only the -wal file holds is read at the next start.
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
+        QUrl uri = QUrl::fromLocalFile(m_path);
+        uri.setQuery(u"immutable=1"_s);
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        if (db.open()) {
+            QSqlQuery query(db);
+            try {
+                if (query.exec(u"PRAGMA user_version"_s) && query.next())
+                    m_version = query.value(0).toInt();
+                if (query.exec(u"SELECT key, value FROM entries"_s))
+                    m_values = readValues(query);
+            } catch (const std::exception &error) {
+                qCWarning(lcTavirel).noquote() << "store: box" << m_name << "read in part:" << error.what();
+            }
+        }
+    }
+    close();
 }
 
 void Box::recordVersion(int version)
@@ -248,6 +339,10 @@ bool Box::put(const QString &key, const QVariant &value)
 {
     const QByteArray bytes = encode(value);
     m_values.insert(key, value);
+    if (!m_writable) {
+        qCCritical(lcTavirel) << "store: cannot write" << m_name << key << "(kept in memory only)";
+        return false;
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(u"INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)"_s);
     query.addBindValue(key);
@@ -261,6 +356,10 @@ bool Box::put(const QString &key, const QVariant &value)
 bool Box::remove(const QString &key)
 {
     m_values.remove(key);
+    if (!m_writable) {
+        qCCritical(lcTavirel) << "store: cannot remove" << m_name << key << "(kept in memory only)";
+        return false;
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(u"DELETE FROM entries WHERE key = ?"_s);
     query.addBindValue(key);
@@ -273,6 +372,10 @@ bool Box::remove(const QString &key)
 bool Box::clear()
 {
     m_values.clear();
+    if (!m_writable) {
+        qCCritical(lcTavirel) << "store: cannot clear" << m_name << "(in memory only)";
+        return false;
+    }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (query.exec(u"DELETE FROM entries"_s))
         return true;
@@ -293,12 +396,13 @@ void LocalStore::init(const QString &directory)
     if (directory.isEmpty())
         throw std::runtime_error("no application data directory");
     QDir dir(directory);
-    if (!dir.exists()) {
-        if (!dir.mkpath(u"."_s))
-            throw std::runtime_error("cannot create the data directory " + directory.toStdString());
-        QFile::setPermissions(directory, kOwnerOnly | QFileDevice::ExeOwner);
-    }
     m_directory = dir.absolutePath();
+    if (!dir.exists() && !dir.mkpath(u"."_s)) {
+        // A full disk must not keep the application from starting: its boxes open in memory.
+        qCCritical(lcTavirel) << "store: cannot create the data folder; nothing will be kept";
+        return;
+    }
+    makeOwnerOnly(m_directory);
 }
 
 void LocalStore::registerAdapter(std::unique_ptr<TypeAdapter> adapter)
@@ -333,6 +437,12 @@ Box *LocalStore::openBox(const QString &name, int version, const Migration &migr
     std::unique_ptr<Box> box(new Box(name, path));
     try {
         box->open(version, migrate);
+    } catch (const StoreUnwritable &error) {
+        // Nothing is known to be wrong with the file: keep it as it is for a start with room.
+        box->close();
+        qCCritical(lcTavirel).noquote() << "store: box" << name << "cannot be written (" << error.what()
+                                        << "); kept the file as it is and opened the box in memory";
+        box->openInMemory();
     } catch (const std::exception &error) {
         // An unreadable file must not keep the application from starting: keep it for
         // inspection under another name and start this box afresh.
@@ -346,9 +456,22 @@ Box *LocalStore::openBox(const QString &name, int version, const Migration &migr
         qCCritical(lcTavirel).noquote() << "store: box" << name << "could not be read (" << error.what()
                                         << "); moved it to" << aside << "and started it empty";
         box.reset(new Box(name, path));
-        box->open(version, migrate);
+        try {
+            box->open(version, migrate);
+        } catch (const std::exception &again) {
+            box->close();
+            qCCritical(lcTavirel).noquote()
+                << "store: box" << name << "cannot be opened (" << again.what() << "); opened it in memory";
+            box->openInMemory();
+        }
     }
     return m_boxes.emplace(name, std::move(box)).first->second.get();
+}
+
+bool LocalStore::writable() const
+{
+    return std::all_of(m_boxes.begin(), m_boxes.end(),
+                       [](const auto &entry) { return entry.second->writable(); });
 }
 
 void LocalStore::reset()

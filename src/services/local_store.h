@@ -116,6 +116,10 @@ public:
     bool put(const QString &key, const QVariant &value);
     bool remove(const QString &key);
     bool clear();
+    // False when the box could only be opened in memory because its file cannot be written (a
+    // full disk, a folder that cannot be made): it holds what could be read from the file, which
+    // is left as it is, and every write returns false.
+    bool writable() const { return m_writable; }
 
 private:
     friend class LocalStore;
@@ -123,14 +127,18 @@ private:
 
     Box(QString name, QString path);
     void open(int version, const Migration &migrate);
+    // The box in memory only, with whatever the file still lets us read without writing to it.
+    void openInMemory();
     void close();
     void recordVersion(int version);
+    QHash<QString, QVariant> readValues(QSqlQuery &query) const;
 
     QString m_name;
     QString m_path;
     QString m_connection;
     QHash<QString, QVariant> m_values;
     int m_version = 0;
+    bool m_writable = true;
 };
 
 class LocalStore
@@ -138,7 +146,9 @@ class LocalStore
 public:
     static LocalStore &instance();
 
-    // Sets the directory for box files, creating it (owner-only) if needed. Throws on failure.
+    // Sets the directory for box files, creating it if needed, and makes it and every file in it
+    // owner-only (0700 and 0600, whatever they were found at). Throws when there is no directory
+    // to name; one that cannot be made only means the boxes open in memory (see Box::writable).
     void init(const QString &directory);
     const QString &directory() const { return m_directory; }
 
@@ -150,9 +160,13 @@ public:
     // `version`. A file of an older version is handed to `migrate` with its values loaded, in one
     // transaction, and then records the new version; a file of a newer version is opened as it is.
     // A box file that cannot be read (or migrated) is moved aside under a timestamped name and the
-    // box starts empty. Throws if even a fresh file cannot be opened.
+    // box starts empty. A file that cannot be written (a full disk) is never moved aside: the box
+    // then opens in memory with what the file holds. A single value that cannot be decoded is
+    // dropped with a warning and the rest of the box is kept.
     using Migration = Box::Migration;
     Box *openBox(const QString &name, int version = 1, const Migration &migrate = {});
+    // False when some box opened since init() could not be written.
+    bool writable() const;
     // Closes every box and forgets the adapters (tests start from a clean slate with it).
     void reset();
 

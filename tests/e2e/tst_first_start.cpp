@@ -2,6 +2,7 @@
 // build. Saves screenshots of each in light and dark, narrow and wide.
 #include "driver.h"
 #include "modules/account/user_bloc.h"
+#include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "services/database_service.h"
 
@@ -82,7 +83,12 @@ private slots:
         m_app->pressKey(Qt::Key_Escape); // back does not leave
         QTest::qWait(300);
         QCOMPARE(m_app->currentScreenName(), u"ObsoleteScreen"_s);
+        // Supported again: only a new check of the configuration (the splash) leaves the dead end.
         m_service.post(u"dev/config"_s, {{"obsoleteNumber"_L1, 1}});
+        Router::instance().go(u"/splash"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!app_config::isObsoleteApp(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->currentScreenName() != u"SplashScreen"_s, 15000);
+        QVERIFY(m_app->currentScreenName() != u"ObsoleteScreen"_s);
     }
 
     void unknownLocationShowsTheErrorScreen()

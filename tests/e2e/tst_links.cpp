@@ -165,6 +165,25 @@ private slots:
         QCOMPARE(m_app->currentScreenName(), u"CartScreen"_s);
         QVERIFY(backToDashboard());
     }
+
+    // Once the service declares this build unsupported, the obsolete screen is a dead end for
+    // links handed over by later starts too (last: it leaves the window there).
+    void obsoleteBuildStaysOnItsScreen()
+    {
+        const int supported = m_service.get(u"config"_s).value(u"obsoleteNumber"_s).toInt();
+        m_service.post(u"dev/config"_s, {{u"obsoleteNumber"_s, 10}});
+        Router::instance().go(u"/splash"_s); // a restart checks the configuration again
+        QVERIFY(m_app->waitForScreen(u"ObsoleteScreen"_s, 20000));
+        for (const QString &link :
+             {u"tavirel://dashboard"_s, u"tavirel://login"_s, u"tavirel://page/terms"_s}) {
+            QCOMPARE(secondStart({link}), 0);
+            QCOMPARE(m_app->currentScreenName(), u"ObsoleteScreen"_s);
+            QCOMPARE(m_app->currentLocation(), u"/obsolete"_s);
+        }
+        m_app->waitForPages();
+        m_app->screenshot(u"links_obsolete"_s);
+        m_service.post(u"dev/config"_s, {{u"obsoleteNumber"_s, supported}});
+    }
 };
 
 QTEST_MAIN(Links)

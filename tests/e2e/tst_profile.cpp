@@ -168,7 +168,7 @@ private slots:
     }
 
     // An answer the service cannot take yet: the question says one answer waits; "no" keeps the
-    // user, "yes" signs out.
+    // user, "yes" signs out and leads to the sign-in screen by itself.
     void signOutWithAnAnswerWaiting()
     {
         m_service.post(u"dev/faults"_s, {{u"path"_s, u"api/tests/*"_s},
@@ -190,10 +190,12 @@ private slots:
         tap(u"logoutCard"_s);
         QVERIFY(m_app->waitForText(ProfileController::logoutQuestion(1)));
         QVERIFY(m_app->answerDialog(u"بله"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(UserBloc::instance().user().username.isEmpty(), 10000);
-        QVERIFY(database_service::getUserToken().isEmpty());
-        Router::instance().go(u"/dashboard"_s);
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
+        QVERIFY(UserBloc::instance().user().username.isEmpty());
+        QVERIFY(database_service::getUserToken().isEmpty());
+        QCOMPARE(m_app->currentLocation(), u"/login"_s);
+        m_app->waitForPages();
+        m_app->shootAll(u"signed-out"_s, {600, 1400});
         m_service.remove(u"dev/faults"_s);
     }
 };

@@ -6,10 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 namespace db = database_service;
@@ -220,10 +225,151 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TypeError, reader.read());
     }
 
-    void nonUserUnderUserKeyIsTypeError()
+    // A value of the wrong type under a key (a damaged or foreign store file) is dropped with a
+    // warning: the getter gives its default, the rest of the box stays, and the start goes on.
+    void wrongTypeUnderAKeyIsDropped_data()
     {
-        LocalStore::instance().openBox(db::kAppBox)->put(db::kUserKey, u"not a user"_s);
-        QVERIFY_THROWS_EXCEPTION(TypeError, db::getLocaleUser());
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text as the user") << QString(db::kUserKey) << QVariant(u"not a user"_s);
+        QTest::newRow("number as the user") << QString(db::kUserKey) << QVariant(qint64(7));
+        QTest::newRow("number as the token") << QString(db::kTokenKey) << QVariant(qint64(7));
+        QTest::newRow("text as the counter") << QString(db::kOpenCountKey) << QVariant(u"three"_s);
+    }
+    void wrongTypeUnderAKeyIsDropped()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        db::putLocaleUser(fullUser());
+        db::addAppOpenCount();
+        db::setUserToken(u"t"_s);
+        db::closeDatabase();
+        {
+            // The damage is in the file, as another program or a broken disk leaves it.
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw"_s);
+            raw.setDatabaseName(dataDir() + u"/bApp10.sqlite"_s);
+            QVERIFY(raw.open());
+            QSqlQuery query(raw);
+            query.prepare(u"UPDATE entries SET value = ? WHERE key = ?"_s);
+            query.addBindValue(encoded(value));
+            query.addBindValue(key);
+            QVERIFY(query.exec());
+            QCOMPARE(query.numRowsAffected(), 1);
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"raw"_s);
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"dropped the value under"_s));
+        open();
+        // The start reads the theme from the stored user first.
+        QCOMPARE(db::isDarkMode(), key != db::kUserKey);
+        QCOMPARE(db::getLocaleUser(), key == db::kUserKey ? User::initial() : fullUser());
+        QCOMPARE(db::getUserToken(), key == db::kTokenKey ? QString() : u"t"_s);
+        QCOMPARE(db::getAppOpenCount(), key == db::kOpenCountKey ? 0 : 1);
+        QVERIFY(!LocalStore::instance().openBox(db::kAppBox)->contains(key));
+        reopen(); // dropped from the file too
+        QVERIFY(!LocalStore::instance().openBox(db::kAppBox)->contains(key));
+        QVERIFY(QDir(dataDir()).entryList({u"bApp10.sqlite.unreadable-*"_s}).isEmpty());
+    }
+
+    // A token belongs to the service origin that issued it: a start against another one signs out
+    // (the token is never sent there), and stays signed out on the way back. A token kept by a
+    // build that recorded no origin is taken as the current service's.
+    void tokenBelongsToItsServiceOrigin()
+    {
+        const QString a = u"https://a.example:443"_s;
+        db::setServiceOrigin(a);
+        reopen();
+        db::setUserToken(u"t"_s);
+        db::putLocaleUser(fullUser());
+        db::addAppOpenCount();
+        reopen();
+        QCOMPARE(db::getUserToken(), u"t"_s);
+
+        db::setServiceOrigin(u"https://b.example:443"_s);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"service address changed"_s));
+        reopen();
+        QCOMPARE(db::getUserToken(), QString());
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QCOMPARE(db::getAppOpenCount(), 0);
+        db::setServiceOrigin(a);
+        reopen();
+        QCOMPARE(db::getUserToken(), QString());
+
+        Box *box = LocalStore::instance().openBox(db::kAppBox);
+        box->put(db::kTokenKey, u"legacy"_s); // no origin recorded with it
+        reopen();
+        QCOMPARE(db::getUserToken(), u"legacy"_s);
+        QCOMPARE(LocalStore::instance().openBox(db::kAppBox)->get(db::kTokenOriginKey).toString(), a);
+        db::setServiceOrigin(QString());
+    }
+
+    // A value that cannot be decoded at all costs only itself.
+    void undecodableValueIsDropped()
+    {
+        db::putLocaleUser(fullUser());
+        db::setUserToken(u"t"_s);
+        db::closeDatabase();
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw"_s);
+            raw.setDatabaseName(dataDir() + u"/bApp10.sqlite"_s);
+            QVERIFY(raw.open());
+            QSqlQuery query(raw);
+            query.prepare(u"UPDATE entries SET value = ? WHERE key = ?"_s);
+            query.addBindValue(QByteArray::fromHex("0500")); // a User record cut after its type id
+            query.addBindValue(QString(db::kUserKey));
+            QVERIFY(query.exec());
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"raw"_s);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"dropped the unreadable value"_s));
+        open();
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QCOMPARE(db::getUserToken(), u"t"_s);
+    }
+
+    // Whatever modes the folder and its files were found at (a crash left the journals behind), a
+    // start makes them owner-only again, and nothing of the journals is lost.
+    void ownerOnlyAtEveryStart()
+    {
+        db::setUserToken(u"secret-token"_s);
+        db::putLocaleUser(fullUser());
+        const QString dir = dataDir();
+        const QString file = dir + u"/bApp10.sqlite"_s;
+        QVERIFY(QFile::exists(file + u"-wal"_s));
+        QVERIFY(QFile::exists(file + u"-shm"_s));
+        // What a process that died leaves: the file with its journals, none checkpointed.
+        QTemporaryDir crash;
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QVERIFY(QFile::copy(file + suffix, crash.filePath(u"f"_s + suffix)));
+        db::closeDatabase();
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s}) {
+            QFile::remove(file + suffix);
+            QVERIFY(QFile::copy(crash.filePath(u"f"_s + suffix), file + suffix));
+        }
+        QFile aside(file + u".unreadable-20260101T000000"_s);
+        QVERIFY(aside.open(QIODevice::WriteOnly));
+        aside.close();
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther;
+        for (const QString &name : QDir(dir).entryList(QDir::Files))
+            QVERIFY(QFile::setPermissions(dir + u'/' + name, everyone));
+        QVERIFY(QFile::setPermissions(dir, everyone | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                               QFileDevice::ExeOther));
+
+        open();
+        const QFileDevice::Permissions dirMode = QFile::permissions(dir);
+        QVERIFY(dirMode.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(int(dirMode & 0x00FF), 0); // nothing for group or others
+        const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains(u"bApp10.sqlite-wal"_s));
+        QVERIFY(files.contains(u"bApp10.sqlite-shm"_s));
+        for (const QString &name : files) {
+            const QFileDevice::Permissions mode = QFile::permissions(dir + u'/' + name);
+            QVERIFY2((mode & 0x00FF) == 0, qPrintable(name));
+        }
+        QCOMPARE(db::getUserToken(), u"secret-token"_s);
+        QCOMPARE(db::getLocaleUser(), fullUser());
     }
 
     void unreadableBoxIsMovedAside_data()
@@ -328,15 +474,91 @@ private slots:
         QCOMPARE(QDir(dataDir()).entryList({u"bApp10.sqlite.unreadable-*"_s}).size(), 1);
     }
 
-    void uncreatableDirectoryStopsStartUp()
+    // A folder that cannot be made (a full disk, a file in its way) does not stop the start: the
+    // box lives in memory for this run, and every write says it did not reach the disk.
+    void uncreatableDirectoryOpensInMemory()
     {
         db::closeDatabase();
         QFile blocker(m_home.path() + u"/blocked"_s);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         qputenv("XDG_DATA_HOME", (m_home.path() + u"/blocked"_s).toUtf8()); // a file, not a directory
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, open());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot create the data folder"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot be written"_s));
+        open();
+        QVERIFY(!db::isStoreWritable());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot write"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot write"_s));
+        QVERIFY(!db::setUserToken(u"t"_s));
+        QCOMPARE(db::getUserToken(), u"t"_s); // for this run
         qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+
+    // A full disk at start: the store opens with what it holds, the file is kept exactly as it is
+    // (never set aside as unreadable), and writes report that they did not reach it. A file-size
+    // limit of 0 stands in for the full disk.
+    void fullDiskAtStartKeepsTheStore_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("a store with a signed-in user") << true;
+        QTest::newRow("a first start") << false;
+    }
+    void fullDiskAtStartKeepsTheStore()
+    {
+        QFETCH(bool, existing);
+        const QString file = dataDir() + u"/bApp10.sqlite"_s;
+        if (existing) {
+            db::setUserToken(u"t"_s);
+            db::putLocaleUser(fullUser());
+        }
+        db::closeDatabase();
+        if (!existing)
+            QDir(dataDir()).removeRecursively();
+        QByteArray before;
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit full = saved;
+        full.rlim_cur = 0;
+        const auto ignored = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, ignored);
+        });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot be written"_s));
+        open(); // must not throw
+        QVERIFY(!db::isStoreWritable());
+        if (existing) {
+            QCOMPARE(db::getUserToken(), u"t"_s);
+            QCOMPARE(db::getLocaleUser(), fullUser());
+            QVERIFY(db::isDarkMode());
+        } else {
+            QCOMPARE(db::getUserToken(), QString());
+        }
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"cannot write"_s));
+        QVERIFY(!db::addAppOpenCount());
+        QCOMPARE(db::getAppOpenCount(), 1); // for this run
+        restore.~QScopeGuard();
+
+        QVERIFY(QDir(dataDir()).entryList({u"*.unreadable-*"_s}).isEmpty());
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        // With room again, the next start writes as usual and still has everything.
+        db::closeDatabase();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        open();
+        QVERIFY(db::isStoreWritable());
+        QCOMPARE(db::getUserToken(), existing ? u"t"_s : QString());
+        QVERIFY(db::setUserToken(u"later"_s));
     }
 };
 

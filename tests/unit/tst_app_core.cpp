@@ -2,6 +2,7 @@
 #include "app/design_scale.h"
 #include "modules/config/app_config.h"
 #include "services/event_bus.h"
+#include "services/service_url.h"
 #include "services/version.h"
 
 #include <QTest>
@@ -13,6 +14,38 @@ class TestAppCore : public QObject
     Q_OBJECT
 
 private slots:
+    // Plain http only to this machine: the token and passwords travel to the service address.
+    void serviceAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("https") << u"https://api.example.com/api/"_s << true
+                               << u"https://api.example.com:443"_s;
+        QTest::newRow("https with a port")
+            << u"HTTPS://Api.Example.com:8443/"_s << true << u"https://api.example.com:8443"_s;
+        QTest::newRow("http to loopback")
+            << u"http://127.0.0.1:8787/api/"_s << true << u"http://127.0.0.1:8787"_s;
+        QTest::newRow("http to localhost") << u"http://localhost/"_s << true << u"http://localhost:80"_s;
+        QTest::newRow("http to ::1") << u"http://[::1]:9000/"_s << true << u"http://[::1]:9000"_s;
+        QTest::newRow("http to another host") << u"http://api.example.com/"_s << false << QString();
+        QTest::newRow("http to a private address") << u"http://10.0.0.1/"_s << false << QString();
+        QTest::newRow("loopback-looking name") << u"http://127.0.0.1.evil.example/"_s << false << QString();
+        QTest::newRow("other scheme") << u"ftp://127.0.0.1/"_s << false << QString();
+        QTest::newRow("no host") << u"https:///api"_s << false << QString();
+        QTest::newRow("relative") << u"api/"_s << false << QString();
+    }
+    void serviceAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        QFETCH(QString, origin);
+        const QUrl url(address, QUrl::StrictMode);
+        QCOMPARE(service_url::refusalOfBaseUrl(url).isEmpty(), taken);
+        if (taken)
+            QCOMPARE(service_url::originOf(url), origin);
+    }
+
     void versionIdentity()
     {
         QCOMPARE(getGlobalCurrentAppVersion(), u"1.1.6+10-linux"_s);

@@ -6,6 +6,7 @@
 #include "modules/download/download_manager.h"
 #include "modules/outbox/test_outbox.h"
 #include "modules/progress/practice_history.h"
+#include "routing/router.h"
 #include "screens/profile/profile_controller.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
@@ -262,12 +263,20 @@ private slots:
         QTRY_VERIFY(!Dialogs::instance().current());
         QCOMPARE(UserBloc::instance().user().username, u"09121112233"_s);
 
+        AppConfig loaded = app_config::app();
+        loaded.buildNumber = 10;
+        loaded.status = true;
+        app_config::setApp(loaded); // the guard leads to the splash screen without a configuration
+        QSignalSpy goes(&Router::instance(), &Router::goRequested);
         QTRY_VERIFY((profile.logout(), Dialogs::instance().current()));
         Dialogs::instance().current()->accept();
         QTRY_COMPARE(UserBloc::instance().user(), User::initial());
         QVERIFY(database_service::getUserToken().isEmpty());
         QCOMPARE(CartBloc::instance().state().cart, Cart());
         QCOMPARE(CartBloc::instance().total(), 0);
+        // Once the sign-out is done, the sign-in screen; never before it.
+        QTRY_COMPARE(goes.size(), 1);
+        QCOMPARE(goes.first().first().value<ResolvedRoute>().location, u"/login"_s);
     }
 
     // With practice history on this device, a confirmed sign-out asks whether to keep it; only

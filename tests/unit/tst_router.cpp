@@ -250,6 +250,35 @@ private slots:
     }
 
     // Which locations need a signed-in user, pinned apart from the table that declares it.
+    // An unsupported build stays on the obsolete screen, whatever location is asked for (links
+    // handed over by a later start go through the guard too); only the splash may check again.
+    void obsoleteBuildIsADeadEnd_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("screen");
+        for (const QString &token : {QString(), u"t"_s}) {
+            const char *who = token.isEmpty() ? "signed out" : "signed in";
+            for (const QString &location : {u"/dashboard"_s, u"/"_s, u"/login"_s, u"/intro"_s,
+                                            u"/page/terms"_s, u"/settings/algorithm"_s, u"/nowhere"_s})
+                QTest::addRow("%s %s", who, qPrintable(location)) << token << location << u"ObsoleteScreen"_s;
+            QTest::addRow("%s splash", who) << token << u"/splash"_s << u"SplashScreen"_s;
+        }
+    }
+    void obsoleteBuildIsADeadEnd()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, requested);
+        QFETCH(QString, screen);
+        db::setUserToken(token);
+        AppConfig obsolete = loadedConfig();
+        obsolete.obsoleteNumber = 10;
+        app_config::setApp(obsolete);
+        QCOMPARE(Router::resolve(requested).screen, screen);
+        app_config::setApp(loadedConfig());
+        QVERIFY(Router::resolve(requested).screen != u"ObsoleteScreen"_s);
+    }
+
     void guardedLocations_data()
     {
         QTest::addColumn<QString>("path");

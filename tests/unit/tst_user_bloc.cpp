@@ -94,7 +94,9 @@ private:
     QStringList m_log;            // the effects, in the order they happened
     QList<UserState> m_published; // every published state
     bool m_failStore = false;     // the next writes to the store throw
+    bool m_diskFull = false;      // the next writes to the store do not reach the file
     int m_sendsStarted = 0;
+    int m_loadsSettled = 0; // user loads whose answer (or failure) has been handed back
     int m_sendsSettled = 0; // sends whose answer (or failure) has been handed back
     int m_mostInFlight = 0; // the most sends that were in flight at once
 
@@ -111,6 +113,18 @@ private:
         }
     }
 
+    QCoro::Task<User> settleLoad(QCoro::Task<User> load)
+    {
+        try {
+            User user = co_await std::move(load);
+            ++m_loadsSettled;
+            co_return user;
+        } catch (...) {
+            ++m_loadsSettled;
+            throw;
+        }
+    }
+
     // The real endpoints and store, each step noted in m_log before it runs.
     UserBloc::Backend watchedBackend()
     {
@@ -118,7 +132,7 @@ private:
         return {
             [this, f = real.getUser] {
                 m_log << u"getUser"_s;
-                return f();
+                return settleLoad(f());
             },
             [this, f = real.updateUser](User user) {
                 m_log << u"send"_s;
@@ -133,7 +147,7 @@ private:
                 m_log << u"store"_s;
                 if (m_failStore)
                     throw TypeError(u"store refused"_s);
-                f(user);
+                return f(user) && !m_diskFull;
             },
         };
     }
@@ -185,7 +199,9 @@ private slots:
         m_server->on("GET", u"auth/logout"_s, QJsonObject{});
         await(db::clearApp());
         m_failStore = false;
+        m_diskFull = false;
         m_sendsStarted = 0;
+        m_loadsSettled = 0;
         m_sendsSettled = 0;
         m_mostInFlight = 0;
         m_log.clear();
@@ -419,8 +435,11 @@ private slots:
     {
         db::setUserToken(u"old"_s);
         UserBloc &bloc = signedIn(customUser());
+        QSignalSpy finished(&bloc, &UserBloc::logoutFinished);
         bloc.logout();
         QTRY_COMPARE(bloc.state(), (UserState{User::initial(), false}));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(m_published, (QList<UserState>{{customUser(), true}, {User::initial(), false}}));
         QCOMPARE(m_log, (QStringList{u"publish"_s, u"logout"_s, u"publish"_s}));
         QCOMPARE(db::getUserToken(), QString());
@@ -434,16 +453,19 @@ private slots:
     {
         db::setUserToken(u"old"_s);
         UserBloc::Backend backend = watchedBackend();
-        backend.logout = []() -> QCoro::Task<> {
+        backend.logout = []() -> QCoro::Task<bool> {
             throw FetchDataException(u"x"_s);
-            co_return;
+            co_return false;
         };
         newBloc(std::move(backend));
         m_bloc->updated(customUser());
         m_published.clear();
 
+        QSignalSpy finished(m_bloc, &UserBloc::logoutFinished);
         m_bloc->logout();
         QTRY_VERIFY(!m_bloc->loading());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(m_published, (QList<UserState>{{customUser(), true}, {customUser(), false}}));
         QCOMPARE(db::getLocaleUser(), customUser());
         QCOMPARE(db::getUserToken(), u"old"_s);
@@ -756,8 +778,8 @@ private slots:
         QCOMPARE(db::getLocaleUser(), expected);
     }
 
-    // A sign-in handled while the start-up load waits is shown at once, then replaced by the
-    // load's answer when it comes.
+    // A sign-in handled while the start-up load waits is shown at once, and the load's late answer
+    // does not undo it (the guard a sync's answer has too).
     void updatedWhileStarting()
     {
         FakeReply slow = FakeReply::json(dataOf(servedUser()));
@@ -771,10 +793,142 @@ private slots:
         QCOMPARE(m_bloc->state(), (UserState{customUser(), false}));
         QCOMPARE(db::getLocaleUser(), customUser());
 
-        QTRY_COMPARE(m_published.size(), 2);
-        QCOMPARE(m_published, (QList<UserState>{{customUser(), false}, {servedUser(), false}}));
-        QCOMPARE(m_log, (QStringList{u"getUser"_s, u"store"_s, u"publish"_s, u"store"_s, u"publish"_s}));
-        QCOMPARE(db::getLocaleUser(), servedUser());
+        QTRY_COMPARE(m_loadsSettled, 1);
+        QCOMPARE(m_published, (QList<UserState>{{customUser(), false}}));
+        QCOMPARE(m_log, (QStringList{u"getUser"_s, u"store"_s, u"publish"_s}));
+        QCOMPARE(db::getLocaleUser(), customUser());
+    }
+
+    // Signed out while the start-up load was out: its late answer brings nobody back, neither in
+    // the state nor on disk, whether it came during the sign-out or after it.
+    void signOutWhileStartingStaysSignedOut_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("answer after the sign-out") << 300;
+        QTest::newRow("answer while the sign-out is under way") << 0;
+    }
+    void signOutWhileStartingStaysSignedOut()
+    {
+        QFETCH(int, delayMs);
+        FakeReply slow = FakeReply::json(dataOf(servedUser()));
+        slow.delayMs = delayMs;
+        m_server->on("GET", u"auth/user"_s, slow);
+        db::setUserToken(u"t"_s);
+        db::putLocaleUser(customUser());
+        UserBloc::Backend backend = watchedBackend();
+        if (delayMs == 0) {
+            // The store is emptied, then the sign-out is still under way (a slow keyring) when the
+            // load is answered.
+            backend.logout = [this, f = backend.logout]() -> QCoro::Task<bool> {
+                const bool kept = co_await f();
+                if (!QTest::qWaitFor([this] { return m_loadsSettled == 1; }))
+                    qWarning("the load was never answered");
+                co_return kept;
+            };
+        }
+        newBloc(std::move(backend));
+        QSignalSpy finished(m_bloc, &UserBloc::logoutFinished);
+        m_bloc->started();
+        QVERIFY(m_server->waitForRequests(1));
+        m_bloc->logout();
+        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE(m_loadsSettled, 1);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(m_bloc->state(), (UserState{User::initial(), false}));
+        QCOMPARE(db::getLocaleUser(), User::initial());
+        QCOMPARE(db::getUserToken(), QString());
+        QVERIFY(!m_log.contains(u"store"_s));
+    }
+
+    // A failed start-up load keeps the student's stored record; what is sent afterwards is that
+    // record, never an empty name and number.
+    void failedStartKeepsTheStoredUser_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        QTest::newRow("server error") << FakeReply::json(QJsonObject{}, 500);
+        QTest::newRow("no answer") << dropped;
+    }
+    void failedStartKeepsTheStoredUser()
+    {
+        QFETCH(FakeReply, reply);
+        m_server->on("GET", u"auth/user"_s, reply);
+        db::setUserToken(u"t"_s);
+        db::putLocaleUser(customUser());
+        UserBloc &bloc = *newBloc(watchedBackend());
+        bloc.started();
+        QTRY_VERIFY(!bloc.loading());
+        QCOMPARE(bloc.state(), (UserState{customUser(), false}));
+
+        bloc.toggleTestRandom();
+        QTRY_COMPARE(m_sendsSettled, 1);
+        const User changed = withSettings(customUser(), [](Settings &s) { s.random = false; });
+        QCOMPARE(sentUsers(), (QList<QJsonObject>{changed.toJson()}));
+        QCOMPARE(db::getLocaleUser(), changed);
+    }
+
+    // Nobody's record (nothing loaded, nothing stored) is never sent in place of the student's: a
+    // preference stays local, a learning method that must reach the service is undone.
+    void noSendWithoutTheStudentsRecord()
+    {
+        UserBloc &bloc = *newBloc(watchedBackend());
+        QSignalSpy settled(&bloc, &UserBloc::guardedChangeSettled);
+        bloc.toggleTestRandom();
+        QVERIFY(bloc.state().getTestRandom());
+        const Algorithm custom{3, 24, 72, std::nullopt, std::nullopt};
+        bloc.algorithmUpdated(std::optional(custom));
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(settled.first().first().toBool(), false);
+        QCOMPARE(bloc.state().getSettings().algorithm, std::optional<Algorithm>());
+        // Refused before the request is made: nothing can reach the service later either.
+        QCOMPARE(m_sendsStarted, 0);
+        QVERIFY(!bloc.sending());
+        QVERIFY(sentUsers().isEmpty());
+    }
+
+    // A change the student made that the disk did not take is told to the window (which shows it
+    // as a toast); the start-up load's own write is only logged.
+    void storeWriteFailureIsReported_data()
+    {
+        QTest::addColumn<UserEvent>("event");
+        QTest::newRow("dark mode") << UserEvent::toggleDarkMode();
+        QTest::newRow("text size") << UserEvent::fontSizeUpdated(20);
+        QTest::newRow("random order") << UserEvent::toggleTestRandom();
+        QTest::newRow("sign-in") << UserEvent::updated(customUser());
+        QTest::newRow("sign-out") << UserEvent::logout();
+    }
+    void storeWriteFailureIsReported()
+    {
+        QFETCH(UserEvent, event);
+        db::setUserToken(u"t"_s);
+        UserBloc::Backend backend = watchedBackend();
+        backend.logout = [f = backend.logout]() -> QCoro::Task<bool> {
+            co_await f();
+            co_return false; // the emptied store did not reach the file
+        };
+        newBloc(std::move(backend));
+        m_bloc->updated(plainUser());
+        QSignalSpy failed(m_bloc, &UserBloc::storeWriteFailed);
+        m_diskFull = true;
+
+        m_bloc->add(event);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), UserBloc::kStoreWriteFailed);
+        QTRY_VERIFY(!m_bloc->sending());
+
+        // Not a user action: the start-up load.
+        failed.clear();
+        db::setUserToken(u"t"_s);
+        newBloc(watchedBackend());
+        QSignalSpy quiet(m_bloc, &UserBloc::storeWriteFailed);
+        m_bloc->started();
+        QTRY_COMPARE(m_loadsSettled, 1);
+        QTRY_VERIFY(!m_bloc->loading());
+        QCOMPARE(m_bloc->user(), servedUser());
+        QCOMPARE(quiet.size(), 0);
     }
 
     // A sync's late answer never undoes a change made while it was out: the change stays shown

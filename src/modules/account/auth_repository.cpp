@@ -112,17 +112,19 @@ QCoro::Task<bool> recoveryConfirm(QString username, QString code, QString passwo
     co_return json_read::requireBool(answerObject(response), "status"_L1);
 }
 
-QCoro::Task<> logout()
+QCoro::Task<bool> logout()
 {
     const QString token = database_service::getUserToken();
-    co_await database_service::removeUserData();
+    const bool kept = co_await database_service::removeUserData();
     // The store holds no token any more, so the request carries the old one explicitly. Nobody
     // waits for it: the local sign-out is already complete.
     startDetached(apiGet(u"auth/logout"_s, {}, token), "sign-out request");
+    co_return kept;
 }
 
 QCoro::Task<User> getUser()
 {
+    co_await database_service::tokenSettled();
     // Without a token the service can only refuse; asking would cost a round trip for nothing.
     if (database_service::getUserToken().isEmpty())
         throw UnauthorisedException(QJsonObject{{"message"_L1, u"Unauthenticated."_s}});

@@ -29,8 +29,10 @@ QCoro::Task<bool> recoveryConfirm(QString username, QString code, QString passwo
 
 // Signs out: empties the local store first, then tells the service with the old token. The
 // request is not awaited and its outcome is ignored, so this never fails because of the service.
-QCoro::Task<> logout();
+// False when the emptied store could not be kept on disk (the sign-out holds for this run).
+QCoro::Task<bool> logout();
 
+// Waits until the stored token is known (the keyring answers at start), then asks.
 QCoro::Task<User> getUser();
 
 // Saves the user (with its settings) on the service and returns the service's copy. Question

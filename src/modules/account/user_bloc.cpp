@@ -28,6 +28,9 @@ QString failureText(std::exception_ptr error)
 
 } // namespace
 
+const QString UserBloc::kStoreWriteFailed = u"تغییرات روی این دستگاه ذخیره نشد؛ حافظه دستگاه را بررسی کنید"_s;
+const QString UserBloc::kUserNotLoaded = u"اطلاعات حساب شما هنوز دریافت نشده است؛ لطفا مجدد تلاش نمایید"_s;
+
 UserBloc::Backend UserBloc::Backend::standard()
 {
     return {auth_repository::getUser, auth_repository::updateUser, auth_repository::logout,
@@ -119,23 +122,51 @@ void UserBloc::trace(QLatin1StringView handler, const QString &text) const
     qCDebug(lcTavirel).noquote() << handler + u' ' + text;
 }
 
+void UserBloc::store(const User &user, bool userAction, QLatin1StringView handler)
+{
+    if (m_backend.putLocaleUser(user))
+        return;
+    trace(handler, u"the user was not kept on disk"_s);
+    if (userAction)
+        emit storeWriteFailed(kStoreWriteFailed);
+}
+
 QCoro::Task<> UserBloc::_onUserStarted()
 {
     const QPointer<UserBloc> alive(this);
     trace("_onUserStarted"_L1, u"START"_s);
     publish({m_state.user, true});
+    // As for a sync: the answer stands only if nothing changed meanwhile. A sign-out since (the
+    // token is gone) or a newer user (a sign-in, a preference) must not be undone by it.
+    const quint64 revision = m_revision;
+    const quint64 signOuts = m_signOuts;
     try {
         const User user = co_await m_backend.getUser();
         if (!alive)
             co_return;
-        m_backend.putLocaleUser(user);
-        ++m_reads;
-        publish({user, false});
+        if (revision != m_revision || signOuts != m_signOuts) {
+            trace("_onUserStarted"_L1,
+                  u"answer dropped: the user changed or signed out while it was loaded"_s);
+            if (signOuts == m_signOuts)
+                publish({m_state.user, false});
+        } else {
+            store(user, false, "_onUserStarted"_L1);
+            ++m_reads;
+            publish({user, false});
+        }
     } catch (...) {
         if (!alive)
             co_return;
         trace("_onUserStarted"_L1, failureText(std::current_exception()));
-        publish({m_state.user, false});
+        if (signOuts == m_signOuts) {
+            // A failed load leaves the student's stored record in place of nobody's, so that
+            // nothing shows or sends an empty name while the token still stands.
+            User shown = m_state.user;
+            if (revision == m_revision && shown == User::initial() &&
+                !database_service::getUserToken().isEmpty())
+                shown = database_service::getLocaleUser();
+            publish({shown, false});
+        }
     }
     trace("_onUserStarted"_L1,
           u"END user.empty = "_s + (m_state.user.username.isEmpty() ? u"true"_s : u"false"_s));
@@ -144,7 +175,7 @@ QCoro::Task<> UserBloc::_onUserStarted()
 void UserBloc::_onUserUpdated(const User &user)
 {
     try {
-        m_backend.putLocaleUser(user);
+        store(user, true, "_onUserUpdated"_L1);
         ++m_reads;
         publish({user, false});
     } catch (...) {
@@ -199,7 +230,7 @@ void UserBloc::undoUnsaved(const std::vector<Undo> &undos, QLatin1StringView han
         for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo) // NOLINT(modernize-loop-convert)
             (*undo)(settings);
         restored.settings = settings;
-        m_backend.putLocaleUser(restored);
+        store(restored, true, handler);
         publish({restored, false});
     } catch (...) {
         trace(handler, failureText(std::current_exception()));
@@ -216,11 +247,14 @@ QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView han
     const quint64 revision = m_revision;
     const quint64 reads = m_reads;
     try {
+        // The service would take an empty name or number for the student's own: never send one.
+        if (user.name.trimmed().isEmpty() || user.username.trimmed().isEmpty())
+            throw AppException(kUserNotLoaded, QString());
         const User answer = co_await m_backend.updateUser(std::move(user));
         if (!alive)
             co_return;
         if (applyAnswer && revision == m_revision) {
-            m_backend.putLocaleUser(answer);
+            store(answer, true, handler);
             ++m_reads;
             publish({answer, false});
         } else if (applyAnswer) {
@@ -257,17 +291,22 @@ QCoro::Task<> UserBloc::_send(User user, bool applyAnswer, QLatin1StringView han
 QCoro::Task<> UserBloc::_onUserLogout()
 {
     const QPointer<UserBloc> alive(this);
+    ++m_signOuts;
     publish({m_state.user, true});
     try {
-        co_await m_backend.logout();
+        const bool kept = co_await m_backend.logout();
         if (!alive)
             co_return;
         publish({User::initial(), false});
+        if (!kept)
+            emit storeWriteFailed(kStoreWriteFailed);
+        emit logoutFinished(true);
     } catch (...) {
         if (!alive)
             co_return;
         trace("_onUserLogout"_L1, failureText(std::current_exception()));
         publish({m_state.user, false});
+        emit logoutFinished(false);
     }
 }
 
@@ -283,7 +322,7 @@ void UserBloc::changeSettings(QLatin1StringView handler, std::initializer_list<E
         for (const Effect effect : effects) {
             switch (effect) {
             case Effect::Store:
-                m_backend.putLocaleUser(next);
+                store(next, true, handler);
                 break;
             case Effect::Publish:
                 publish({next, false});

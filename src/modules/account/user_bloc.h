@@ -56,8 +56,10 @@ public:
     {
         std::function<QCoro::Task<User>()> getUser;
         std::function<QCoro::Task<User>(User)> updateUser;
-        std::function<QCoro::Task<>()> logout;
-        std::function<void(const User &)> putLocaleUser;
+        // False when the local sign-out could not be kept on disk (it holds for this run).
+        std::function<QCoro::Task<bool>()> logout;
+        // False when the user could not be kept on disk.
+        std::function<bool(const User &)> putLocaleUser;
 
         static Backend standard();
     };
@@ -117,6 +119,17 @@ signals:
     // A send that carried a learning-method or plan change was answered. When the service did not
     // keep it, the failure toast was shown and the change undone in the state and the store.
     void guardedChangeSettled(bool accepted);
+    // What the student just did (a preference, a sign-in, a sign-out) holds for this run but could
+    // not be kept on disk; `message` says so. The application window shows it.
+    void storeWriteFailed(const QString &message);
+    // UserEvent.logout() has been handled: signedOut is true when nobody is signed in any more,
+    // false when the sign-out failed and the user stays.
+    void logoutFinished(bool signedOut);
+
+public:
+    static const QString kStoreWriteFailed;
+    // Why a send was refused: the student's own record is not known yet.
+    static const QString kUserNotLoaded;
 
 private:
     enum class Effect { Store, Publish, Send };
@@ -125,6 +138,8 @@ private:
 
     void publish(UserState next);
     void trace(QLatin1StringView handler, const QString &text) const;
+    // Stores the user; a failure caused by the student's own action is told to the window.
+    void store(const User &user, bool userAction, QLatin1StringView handler);
     // The shared shape of the preference handlers: the change is applied to a copy of the
     // current settings, then the effects run in the given order; if one throws, the previous
     // user is published again.
@@ -160,6 +175,7 @@ private:
     int m_publishing = 0;
     quint64 m_revision = 0; // grows with every change of the published user
     quint64 m_reads = 0;    // grows with every user taken from the service or a sign-in
+    quint64 m_signOuts = 0; // grows when a sign-out starts
     bool m_sending = false;
     struct QueuedSend
     {

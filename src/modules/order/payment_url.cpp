@@ -1,24 +1,11 @@
 #include "modules/order/payment_url.h"
 
 #include "services/api_client.h"
-
-#include <QHostAddress>
+#include "services/service_url.h"
 
 using namespace Qt::StringLiterals;
 
 namespace payment_url {
-
-namespace {
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-} // namespace
 
 std::optional<QUrl> checkedPaymentUrl(const QString &address, const QUrl &apiBase,
                                       const QStringList &gatewayHosts)
@@ -31,9 +18,9 @@ std::optional<QUrl> checkedPaymentUrl(const QString &address, const QUrl &apiBas
         return std::nullopt;
     if (!url.userName().isEmpty() || !url.password().isEmpty() || address.contains(u'@'))
         return std::nullopt;
+    // http only while the service itself is on this machine.
     const QString scheme = url.scheme().toLower();
-    const bool loopbackService = isLoopback(apiBase.host());
-    if (scheme != "https"_L1 && !(scheme == "http"_L1 && loopbackService))
+    if (scheme != "https"_L1 && !(scheme == "http"_L1 && service_url::isLoopbackHost(apiBase.host())))
         return std::nullopt;
     // QUrl lower-cases hosts and turns international names into their ACE form.
     const QString host = url.host(QUrl::FullyEncoded);

@@ -231,6 +231,16 @@ QCoro::Task<> ProfileController::_logout()
             history.clear();
     }
     // The choice was made: sign out even if the tab went meanwhile.
-    UserBloc::instance().logout();
+    // A signed-out student has no business in the signed-in shell: once the sign-out is done, the
+    // sign-in screen (on the next turn, not inside the controller's own publishing).
+    UserBloc &bloc = UserBloc::instance();
+    QObject::connect(
+        &bloc, &UserBloc::logoutFinished, &Router::instance(),
+        [](bool signedOut) {
+            if (signedOut)
+                Router::instance().go(u"/login"_s);
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    bloc.logout();
     CartBloc::instance().clear();
 }

@@ -3,6 +3,7 @@
 #include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "services/app_exception.h"
+#include "services/database_service.h"
 #include "services/detached_task.h"
 #include "services/scheduler.h"
 
@@ -61,6 +62,8 @@ QCoro::Task<> SplashController::syncWithServer()
     } catch (...) {
         failure = ::errorText(std::current_exception());
     }
+    // Where to go next depends on the token, which the keyring may still be reading.
+    co_await database_service::tokenSettled();
     if (!self) // the screen is gone
         co_return;
     m_loading = false;
