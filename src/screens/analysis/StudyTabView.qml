@@ -95,7 +95,7 @@ Item {
         clip: true
         Accessible.role: Accessible.List
         Accessible.name: root.category ? root.category.title : ""
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Keys.onReturnPressed: if (currentItem) currentItem.activate()
         Keys.onEnterPressed: if (currentItem) currentItem.activate()
         Keys.onSpacePressed: if (currentItem) currentItem.activate()

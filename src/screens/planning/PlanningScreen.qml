@@ -97,7 +97,7 @@ Page {
         contentWidth: width
         contentHeight: form.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         PlanningForm {
             id: form

@@ -24,7 +24,7 @@ ListView {
     boundsBehavior: Flickable.DragAndOvershootBounds
     activeFocusOnTab: false
     keyNavigationEnabled: false
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     TestCard {
         id: testCard
