@@ -33,12 +33,9 @@ private slots:
         Router::instance().push(u"/settings/algorithm"_s);
         QVERIFY(m_app->waitForScreen(u"AlgorithmCustomizeScreen"_s));
         QVERIFY(m_app->waitForText(u"شیوه یادگیری"_s));
-        m_app->waitForPages(); // the page has finished rising before it is clicked
-        m_app->settle();
-        // The choice takes taps once the user's settings have loaded: tap again until it opens.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_app->clickText(u"سفارشی"_s) && m_app->waitForText(u"سفارشی سازی"_s, 1500); },
-            12000));
+        // One tap opens the custom method's settings.
+        QVERIFY(m_app->clickText(u"سفارشی"_s));
+        QVERIFY(m_app->waitForText(u"سفارشی سازی"_s));
         m_app->shootAll(u"algorithm-custom"_s);
         Router::instance().back();
     }
@@ -106,7 +103,8 @@ private slots:
         m_app->shootAll(u"range-picker-last-month"_s, {600});
         // Dismissing the picker changes nothing.
         m_app->pressKey(Qt::Key_Escape);
-        // The closing picker holds the input until it has faded out.
+        // A user taps the form as soon as the picker is no longer seen; it takes the input no
+        // longer than it shows.
         QTRY_VERIFY(!m_app->findText(u"تایید"_s));
 
         // Saved over the next 30 days with Friday resting and one lesson unticked: the calendar
@@ -114,14 +112,7 @@ private slots:
         const auto lesson = [&] { return m_app->findNamed(u"lessonCheck0_1"_s); };
         QTRY_VERIFY(lesson());
         m_app->click(lesson());
-        const auto unticked = [&] { return lesson() && !lesson()->property("checked").toBool(); };
-        // About one run in ten loses this tap, right after the picker has closed; a user taps
-        // again, and so does the journey (with a warning, so the loss stays visible).
-        if (!QTest::qWaitFor(unticked, 2000)) {
-            qWarning("the tap on the lesson was lost; tapping again");
-            m_app->click(lesson());
-        }
-        QTRY_VERIFY(unticked());
+        QTRY_VERIFY(lesson() && !lesson()->property("checked").toBool());
         m_app->click(m_app->findNamed(u"savePlanButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
         QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
