@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,32 @@ private slots:
         m_app->shootAll(u"leaderboard"_s, {600, 1000, 1400});
         QVERIFY(m_app->clickText(u"سارا رضایی"_s));
         QVERIFY(m_app->waitForText(u"استفاده از شیوه یادگیری"_s));
+        // At most 190 design units wide and centred, its first line with the rank, whatever
+        // the window's width was before.
+        const auto checkDialog = [&](int width) {
+            m_app->resize(width, 900);
+            m_app->settle();
+            QQuickItem *rank = m_app->findNamed(u"detailsRank"_s);
+            QVERIFY(rank);
+            QQuickItem *box = rank;
+            while (box && !box->inherits("QQuickPopupItem"))
+                box = box->parentItem();
+            QVERIFY(box);
+            QVERIFY2(box->width() <= 190.0 * width / 360 + 0.5, qPrintable(QString::number(box->width())));
+            const QPointF centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+            QVERIFY(std::abs(centre.x() - width / 2.0) <= 1);
+            QVERIFY(!rank->property("text").toString().isEmpty());
+            const QRectF place = rank->mapRectToItem(box, QRectF(0, 0, rank->width(), rank->height()));
+            QVERIFY2(
+                rank->width() >= rank->implicitWidth() - 0.5 && place.left() >= 0 &&
+                    place.right() <= box->width(),
+                qPrintable(u"rank at %1..%2 in %3"_s.arg(place.left()).arg(place.right()).arg(box->width())));
+        };
+        for (const int width : {1400, 600, 1400}) {
+            checkDialog(width);
+            if (QTest::currentTestFailed())
+                return;
+        }
         m_app->shootAll(u"leaderboard-details"_s);
         m_app->click(m_app->findNamed(u"adoptButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
@@ -122,6 +149,24 @@ private slots:
         QVERIFY(m_app->waitForText(u"حقوق مدنی - حقوق مدنی ۱: اموال و مالکیت"_s));
         QVERIFY(!m_app->findText(u"حقوق مدنی - حقوق مدنی ۲: قواعد عمومی قراردادها"_s));
         m_app->shootAll(u"plan-calendar"_s, {600, 1400});
+    }
+
+    // While a plan saves, Esc (the system back) is refused; the top bar's arrow still leaves.
+    void backArrowWhileSaving()
+    {
+        Router::instance().push(u"/settings/planning"_s);
+        QVERIFY(m_app->waitForScreen(u"PlanningScreen"_s));
+        QVERIFY(m_app->waitForText(u"برنامه ریزی هوشمند"_s));
+        m_service.post(u"dev/faults"_s,
+                       {{"path"_L1, u"api/plan"_s}, {"method"_L1, u"POST"_s}, {"delayMs"_L1, 4000}});
+        m_app->click(m_app->findNamed(u"savePlanButton"_s));
+        QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
+        QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
+        QTRY_VERIFY(m_app->findNamed(u"savingSpinner"_s));
+        m_app->pressKey(Qt::Key_Escape);
+        QCOMPARE(m_app->currentScreenName(), u"PlanningScreen"_s); // a pop would have begun at once
+        m_app->click(m_app->findNamed(u"backButton"_s));
+        QVERIFY(m_app->waitForScreen(u"PlanScreen"_s));
     }
 };
 
