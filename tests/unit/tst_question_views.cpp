@@ -414,6 +414,13 @@ private slots:
         QCOMPARE(m_window->property("bookmarks").toList(), (QVariantList{true}));
         QVERIFY(m_server->waitForRequests(1));
 
+        // The tile's icon is in the accent colour, light and dark.
+        for (const bool dark : {true, false}) {
+            setUser(userWith(dark));
+            QTRY_COMPARE(find(u"testFavTileIcon"_s)->property("color").value<QColor>(),
+                         QColor::fromRgba(dark ? 0xFF5C6FE1 : 0xFF6570C5));
+        }
+
         newCard(question(true));
         QCOMPARE(find(u"testFavTile"_s)->property("text").toString(), u"حذف نشان تست"_s);
         QCOMPARE(find(u"testFavIcon"_s)->property("text").toString(), u"bookmark"_s);
