@@ -102,9 +102,14 @@ FocusScope {
                     sourceComponent: root.multiline ? areaField : lineField
                 }
                 AbstractButton {
+                    id: eye
+
                     objectName: "visibilityToggle"
                     visible: root.textFieldType === TextFieldType.PASSWORD
-                    focusPolicy: Qt.NoFocus
+                    // Tab reaches it after the text; a pointer tap leaves the cursor in the field.
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Accessible.role: Accessible.Button
                     Accessible.name: root.passwordShown ? "پنهان کردن رمز عبور" : "نمایش رمز عبور"
                     implicitWidth: 32
@@ -114,6 +119,8 @@ FocusScope {
                         color: root.suffixIconColor
                     }
                     onClicked: root.passwordShown = !root.passwordShown
+
+                    FocusRing {}
                 }
             }
         }
