@@ -110,6 +110,10 @@ FocusScope {
                     focusPolicy: Qt.TabFocus
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
+                    // Leaving the eye hands the field's focus back to its text, so the field
+                    // focused again later (after a failed check) has the cursor, not the eye.
+                    onActiveFocusChanged: if (!activeFocus)
+                        loader.focus = true
                     Accessible.role: Accessible.Button
                     Accessible.name: root.passwordShown ? "پنهان کردن رمز عبور" : "نمایش رمز عبور"
                     implicitWidth: 32
