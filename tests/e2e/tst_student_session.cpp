@@ -2,6 +2,7 @@
 // dashboard, answer with the mouse and go on with Enter and with Space (also after the side
 // panel's answer page was opened and closed), a closed card still scrolled by dragging, and
 // signing out from the profile. Every scroll bar met on the way is the themed one.
+#include "app/theme.h"
 #include "driver.h"
 #include "modules/account/user_bloc.h"
 #include "modules/test/test_card.h"
@@ -178,6 +179,8 @@ private slots:
             // Night mode from the side panel's switch.
             QVERIFY(m_app->clickText(u"حالت شب"_s));
             QTRY_VERIFY(UserBloc::instance().isDarkMode());
+            // The colours fade over to the dark palette before the pictures are taken.
+            QTRY_COMPARE(Theme::instance().primary(), Theme::primaryOf(true));
         }
         TestScreenController *c = controller();
         QVERIFY(c->advancing());
