@@ -234,10 +234,40 @@ private slots:
         QVERIFY(nextWith(Qt::Key_Return));
         m_app->resize(1400, 900);
 
-        // Out of the run, then signing out from the profile.
         m_app->click(m_app->findNamed(u"closeButton"_s));
         QTRY_VERIFY(m_app->currentScreenName() != u"TestScreen"_s);
         m_app->waitForPages();
+
+        if (!dark) {
+            // The topic analysis: a sideways swipe over a tab's cards turns to the next
+            // category (to the right in this right-to-left layout), and back.
+            Router::instance().push(u"/profile/analysis"_s);
+            QVERIFY(m_app->waitForScreen(u"AnalysisScreen"_s));
+            QVERIFY(m_app->waitForText(u"اقسام اموال"_s, 15000));
+            m_app->waitForPages();
+            QQuickItem *strip = m_app->findNamed(u"studyTabBar"_s);
+            QVERIFY(strip);
+            QCOMPARE(strip->property("currentIndex").toInt(), 0);
+            const auto swipe = [&](int dx) {
+                const QPoint from(700, 500);
+                QTest::mousePress(m_app->window(), Qt::LeftButton, {}, from);
+                for (int step = 1; step <= 10; ++step)
+                    QTest::mouseMove(m_app->window(), from + QPoint(dx * step / 10, 0));
+                QTest::mouseRelease(m_app->window(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+            };
+            swipe(300);
+            QTRY_COMPARE(strip->property("currentIndex").toInt(), 1);
+            QVERIFY(!m_app->findText(u"اقسام اموال"_s));
+            swipe(-300);
+            QTRY_COMPARE(strip->property("currentIndex").toInt(), 0);
+            QVERIFY(m_app->waitForText(u"اقسام اموال"_s));
+            QVERIFY2(styleScrollBars().isEmpty(), qPrintable(styleScrollBars().join(u", "_s)));
+            m_app->click(m_app->findNamed(u"backButton"_s));
+            QTRY_VERIFY(m_app->currentScreenName() != u"AnalysisScreen"_s);
+            m_app->waitForPages();
+        }
+
+        // Out of the run, then signing out from the profile.
         m_app->click(m_app->findNamed(u"railItem3"_s));
         QTRY_COMPARE(m_app->currentLocation(), u"/profile"_s);
         QVERIFY2(styleScrollBars().isEmpty(), qPrintable(styleScrollBars().join(u", "_s)));
