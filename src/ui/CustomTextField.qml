@@ -102,9 +102,18 @@ FocusScope {
                     sourceComponent: root.multiline ? areaField : lineField
                 }
                 AbstractButton {
+                    id: eye
+
                     objectName: "visibilityToggle"
                     visible: root.textFieldType === TextFieldType.PASSWORD
-                    focusPolicy: Qt.NoFocus
+                    // Tab reaches it after the text; a pointer tap leaves the cursor in the field.
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    // Leaving the eye hands the field's focus back to its text, so the field
+                    // focused again later (after a failed check) has the cursor, not the eye.
+                    onActiveFocusChanged: if (!activeFocus)
+                        loader.focus = true
                     Accessible.role: Accessible.Button
                     Accessible.name: root.passwordShown ? "پنهان کردن رمز عبور" : "نمایش رمز عبور"
                     implicitWidth: 32
@@ -114,6 +123,8 @@ FocusScope {
                         color: root.suffixIconColor
                     }
                     onClicked: root.passwordShown = !root.passwordShown
+
+                    FocusRing {}
                 }
             }
         }

@@ -12,6 +12,9 @@ Item {
     property color highlightColor: Theme.shimmerHighlight
     property bool active: true
     property int period: 1500
+    // Instead of the sweeping band, the shapes pulse from baseColor to highlightColor and back
+    // once a period.
+    property bool pulse: false
     default property alias content: shapes.data
 
     implicitWidth: shapes.childrenRect.width
@@ -29,7 +32,29 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.active && root.visible
-        sourceComponent: LinearGradient {
+        sourceComponent: root.pulse ? pulsing : sweeping
+    }
+
+    Component {
+        id: pulsing
+
+        ColorOverlay {
+            objectName: "shimmerPulse"
+            source: shapes
+            color: root.baseColor
+
+            SequentialAnimation on color {
+                loops: Animation.Infinite
+                ColorAnimation { from: root.baseColor; to: root.highlightColor; duration: root.period / 2; easing.type: Easing.InOutQuad }
+                ColorAnimation { from: root.highlightColor; to: root.baseColor; duration: root.period / 2; easing.type: Easing.InOutQuad }
+            }
+        }
+    }
+
+    Component {
+        id: sweeping
+
+        LinearGradient {
             id: sweep
 
             property real phase: 0

@@ -12,6 +12,8 @@ list(APPEND CORE_SOURCES
     ui/typography.h ui/typography.cpp)
 list(APPEND CORE_QML
     ui/AppBarSimple.qml
+    ui/AppScrollBar.qml
+    ui/AppSlider.qml
     ui/BoldText.qml
     ui/CachedNetworkImage.qml
     ui/CustomTextField.qml

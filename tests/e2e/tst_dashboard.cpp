@@ -83,8 +83,10 @@ private slots:
 
         // Scrolling down loads the later pages before their end shows, each page once.
         for (int i = 0; i < 20 && grid->property("count").toInt() < 23; ++i) {
+            const int before = grid->property("count").toInt();
             grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
-            QTest::qWait(150);
+            // The next page arrives, or the list has ended.
+            (void)QTest::qWaitFor([&] { return grid->property("count").toInt() > before; }, 5000);
         }
         QCOMPARE(grid->property("count").toInt(), 23);
         QCOMPARE(productRequests(), (QStringList{u"leitner 1 1"_s, u"leitner 1 2"_s, u"leitner 1 3"_s}));

@@ -6,6 +6,9 @@
 #include "routing/router.h"
 #include "services/database_service.h"
 
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -30,8 +33,71 @@ private slots:
         QTest::qWait(600); // the page transition
         m_app->shootAll(u"intro"_s);
 
-        QVERIFY(m_app->clickText(u"رد کردن"_s));
+        // The keyboard alone: Tab reaches "رد کردن", every page dot and the main button, each
+        // a named button pressed with Space or Enter.
+        m_app->waitForPages();
+        const int slides = int(app_config::app().intro.size());
+        QVERIFY(slides >= 2);
+        QStringList reached;
+        for (int i = 0; i < 3 * (slides + 3); ++i) {
+            m_app->pressKey(Qt::Key_Tab);
+            QQuickItem *focused = m_app->window()->activeFocusItem();
+            QAccessibleInterface *accessible =
+                focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+            if (accessible && accessible->role() == QAccessible::Button &&
+                !reached.contains(accessible->text(QAccessible::Name)))
+                reached << accessible->text(QAccessible::Name);
+        }
+        QVERIFY2(reached.contains(u"رد کردن"_s), qPrintable(reached.join(u" | "_s)));
+        QVERIFY2(reached.contains(u"بعدی"_s), qPrintable(reached.join(u" | "_s)));
+        for (int dot = 1; dot <= slides; ++dot)
+            QVERIFY2(reached.contains(u"صفحه %1 از %2"_s.arg(dot).arg(slides)),
+                     qPrintable(reached.join(u" | "_s)));
+
+        // The second dot with Space: the slide moves over 400 ms, starting slowly, and the label
+        // follows at once.
+        const auto focusOn = [&](const QString &name) {
+            for (int i = 0; i < 3 * (slides + 3); ++i) {
+                QQuickItem *focused = m_app->window()->activeFocusItem();
+                QAccessibleInterface *accessible =
+                    focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+                if (accessible && accessible->text(QAccessible::Name) == name)
+                    return true;
+                m_app->pressKey(Qt::Key_Tab);
+            }
+            return false;
+        };
+        QVERIFY(focusOn(u"صفحه 2 از %1"_s.arg(slides)));
+        QObject *move = m_app->currentScreen()->findChild<QObject *>(u"slideMove"_s);
+        QVERIFY(move);
+        QCOMPARE(move->property("duration").toInt(), 400);
+        QCOMPARE(move->property("easing").toEasingCurve().type(), QEasingCurve::InQuad);
+        m_app->pressKey(Qt::Key_Space);
+        QVERIFY(move->property("running").toBool());
+        QTRY_VERIFY(!move->property("running").toBool());
+        QVERIFY(m_app->findText(slides == 2 ? u"بزن بریم"_s : u"بعدی"_s));
+        m_app->screenshot(u"intro_second_light_1400"_s);
+
+        // Enter on "رد کردن" leads to sign-in.
+        QVERIFY(focusOn(u"رد کردن"_s));
+        m_app->shootAll(u"intro_skip_focus"_s);
+        QVERIFY(focusOn(u"رد کردن"_s));
+        m_app->pressKey(Qt::Key_Return);
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
+
+        // The password's eye is reached with Tab after the password and switches with Space.
+        QTRY_VERIFY(m_app->findNamed(u"phoneField"_s)->isAncestorOf(m_app->window()->activeFocusItem()));
+        m_app->pressKey(Qt::Key_Tab);
+        QTRY_VERIFY(m_app->findNamed(u"passwordField"_s)->isAncestorOf(m_app->window()->activeFocusItem()));
+        m_app->pressKey(Qt::Key_Tab);
+        QQuickItem *eye = m_app->window()->activeFocusItem();
+        QVERIFY(eye);
+        QCOMPARE(QAccessible::queryAccessibleInterface(eye)->text(QAccessible::Name), u"نمایش رمز عبور"_s);
+        m_app->pressKey(Qt::Key_Space);
+        QCOMPARE(QAccessible::queryAccessibleInterface(eye)->text(QAccessible::Name),
+                 u"پنهان کردن رمز عبور"_s);
+        m_app->shootAll(u"login_eye_focus"_s, {600});
+        m_app->pressKey(Qt::Key_Space);
     }
 
     void secondStartGoesStraightToSignIn()

@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -33,12 +34,9 @@ private slots:
         Router::instance().push(u"/settings/algorithm"_s);
         QVERIFY(m_app->waitForScreen(u"AlgorithmCustomizeScreen"_s));
         QVERIFY(m_app->waitForText(u"شیوه یادگیری"_s));
-        m_app->waitForPages(); // the page has finished rising before it is clicked
-        m_app->settle();
-        // The choice takes taps once the user's settings have loaded: tap again until it opens.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_app->clickText(u"سفارشی"_s) && m_app->waitForText(u"سفارشی سازی"_s, 1500); },
-            12000));
+        // One tap opens the custom method's settings.
+        QVERIFY(m_app->clickText(u"سفارشی"_s));
+        QVERIFY(m_app->waitForText(u"سفارشی سازی"_s));
         m_app->shootAll(u"algorithm-custom"_s);
         Router::instance().back();
     }
@@ -67,6 +65,32 @@ private slots:
         m_app->shootAll(u"leaderboard"_s, {600, 1000, 1400});
         QVERIFY(m_app->clickText(u"سارا رضایی"_s));
         QVERIFY(m_app->waitForText(u"استفاده از شیوه یادگیری"_s));
+        // At most 190 design units wide and centred, its first line with the rank, whatever
+        // the window's width was before.
+        const auto checkDialog = [&](int width) {
+            m_app->resize(width, 900);
+            m_app->settle();
+            QQuickItem *rank = m_app->findNamed(u"detailsRank"_s);
+            QVERIFY(rank);
+            QQuickItem *box = rank;
+            while (box && !box->inherits("QQuickPopupItem"))
+                box = box->parentItem();
+            QVERIFY(box);
+            QVERIFY2(box->width() <= 190.0 * width / 360 + 0.5, qPrintable(QString::number(box->width())));
+            const QPointF centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+            QVERIFY(std::abs(centre.x() - width / 2.0) <= 1);
+            QVERIFY(!rank->property("text").toString().isEmpty());
+            const QRectF place = rank->mapRectToItem(box, QRectF(0, 0, rank->width(), rank->height()));
+            QVERIFY2(
+                rank->width() >= rank->implicitWidth() - 0.5 && place.left() >= 0 &&
+                    place.right() <= box->width(),
+                qPrintable(u"rank at %1..%2 in %3"_s.arg(place.left()).arg(place.right()).arg(box->width())));
+        };
+        for (const int width : {1400, 600, 1400}) {
+            checkDialog(width);
+            if (QTest::currentTestFailed())
+                return;
+        }
         m_app->shootAll(u"leaderboard-details"_s);
         m_app->click(m_app->findNamed(u"adoptButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
@@ -106,7 +130,8 @@ private slots:
         m_app->shootAll(u"range-picker-last-month"_s, {600});
         // Dismissing the picker changes nothing.
         m_app->pressKey(Qt::Key_Escape);
-        // The closing picker holds the input until it has faded out.
+        // A user taps the form as soon as the picker is no longer seen; it takes the input no
+        // longer than it shows.
         QTRY_VERIFY(!m_app->findText(u"تایید"_s));
 
         // Saved over the next 30 days with Friday resting and one lesson unticked: the calendar
@@ -114,14 +139,7 @@ private slots:
         const auto lesson = [&] { return m_app->findNamed(u"lessonCheck0_1"_s); };
         QTRY_VERIFY(lesson());
         m_app->click(lesson());
-        const auto unticked = [&] { return lesson() && !lesson()->property("checked").toBool(); };
-        // About one run in ten loses this tap, right after the picker has closed; a user taps
-        // again, and so does the journey (with a warning, so the loss stays visible).
-        if (!QTest::qWaitFor(unticked, 2000)) {
-            qWarning("the tap on the lesson was lost; tapping again");
-            m_app->click(lesson());
-        }
-        QTRY_VERIFY(unticked());
+        QTRY_VERIFY(lesson() && !lesson()->property("checked").toBool());
         m_app->click(m_app->findNamed(u"savePlanButton"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
         QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
@@ -131,6 +149,24 @@ private slots:
         QVERIFY(m_app->waitForText(u"حقوق مدنی - حقوق مدنی ۱: اموال و مالکیت"_s));
         QVERIFY(!m_app->findText(u"حقوق مدنی - حقوق مدنی ۲: قواعد عمومی قراردادها"_s));
         m_app->shootAll(u"plan-calendar"_s, {600, 1400});
+    }
+
+    // While a plan saves, Esc (the system back) is refused; the top bar's arrow still leaves.
+    void backArrowWhileSaving()
+    {
+        Router::instance().push(u"/settings/planning"_s);
+        QVERIFY(m_app->waitForScreen(u"PlanningScreen"_s));
+        QVERIFY(m_app->waitForText(u"برنامه ریزی هوشمند"_s));
+        m_service.post(u"dev/faults"_s,
+                       {{"path"_L1, u"api/plan"_s}, {"method"_L1, u"POST"_s}, {"delayMs"_L1, 4000}});
+        m_app->click(m_app->findNamed(u"savePlanButton"_s));
+        QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
+        QVERIFY(m_app->answerDialog(u"تایید و ادامه"_s));
+        QTRY_VERIFY(m_app->findNamed(u"savingSpinner"_s));
+        m_app->pressKey(Qt::Key_Escape);
+        QCOMPARE(m_app->currentScreenName(), u"PlanningScreen"_s); // a pop would have begun at once
+        m_app->click(m_app->findNamed(u"backButton"_s));
+        QVERIFY(m_app->waitForScreen(u"PlanScreen"_s));
     }
 };
 

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(m_app->waitForText(u"نمایش بیشتر"_s));
         QQuickItem *grid = m_app->findNamed(u"studyGrid"_s);
         QVERIFY(grid);
-        QObject *model = grid->property("model").value<QObject *>();
+        QObject *model = grid->property("pagedModel").value<QObject *>();
         QVERIFY(model);
         QCOMPARE(model->property("count").toInt(), 10);
         QMetaObject::invokeMethod(grid, "positionViewAtEnd");

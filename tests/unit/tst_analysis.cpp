@@ -5,6 +5,8 @@
 #include "modules/config/app_config.h"
 #include "routing/router.h"
 #include "screens/analysis/analysis_controllers.h"
+#include "screens/analysis/grid_rows.h"
+#include "screens/category_tabs/category_tabs.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/event_bus.h"
@@ -165,6 +167,79 @@ private slots:
         QCOMPARE(queries(u"topics"_s),
                  (QStringList{u"page=1&perPage=10&category=3"_s, u"page=2&perPage=10&category=3"_s,
                               u"page=1&perPage=10&category=3"_s}));
+    }
+
+    // The grid's rows over a tab's list: a page more fills the last row in place and adds rows
+    // after it, the rows' own delegates stay; a reload starts over; the view's paging reaches the
+    // tab's list.
+    void gridRowsOverATab()
+    {
+        m_server->on("GET", u"topics"_s, topics({1, 2, 3}, true));
+        AnalysisTabModel tab;
+        GridRows rows;
+        QAbstractItemModelTester tester(&rows);
+        rows.setColumns(2);
+        rows.setSource(&tab);
+        QCOMPARE(rows.rowCount(), 0);
+        tab.setCategoryId(3);
+        tab.start();
+        QTRY_COMPARE(rows.rowCount(), 2);
+        const auto titles = [&](int row) {
+            QStringList out;
+            for (const QVariant &item : rows.data(rows.index(row), GridRows::ItemsRole).toList())
+                out << item.value<TagItem>().title;
+            return out;
+        };
+        QCOMPARE(titles(0), (QStringList{u"مبحث 1"_s, u"مبحث 2"_s}));
+        QCOMPARE(titles(1), QStringList{u"مبحث 3"_s});
+        QCOMPARE(rows.data(rows.index(1), GridRows::FirstRole).toInt(), 2);
+
+        m_server->on("GET", u"topics"_s, topics({4, 5, 6}));
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QVERIFY(rows.canFetchMore({}));
+        rows.fetchMore({}); // as the view near its end asks
+        QTRY_COMPARE(rows.rowCount(), 3);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(titles(1), (QStringList{u"مبحث 3"_s, u"مبحث 4"_s}));
+        QCOMPARE(titles(2), (QStringList{u"مبحث 5"_s, u"مبحث 6"_s}));
+        QVERIFY(!rows.canFetchMore({}));
+
+        rows.setColumns(3);
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(titles(1), (QStringList{u"مبحث 4"_s, u"مبحث 5"_s, u"مبحث 6"_s}));
+
+        m_server->on("GET", u"topics"_s, topics({9}));
+        EventBus::instance().post<TestUpdatedEvent>();
+        QTRY_COMPARE(rows.rowCount(), 1);
+        QCOMPARE(titles(0), QStringList{u"مبحث 9"_s});
+    }
+
+    // Swiping over a tab's body: far enough or quick enough, one tab on, never past the ends.
+    void swipeChangesTheTab_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qreal>("distance");
+        QTest::addColumn<qreal>("velocity");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("right, a fifth of the width: next") << 1 << 80.0 << 0.0 << 2;
+        QTest::newRow("left, a fifth: previous") << 1 << -80.0 << 0.0 << 0;
+        QTest::newRow("too short and slow") << 1 << 60.0 << 100.0 << 1;
+        QTest::newRow("short but quick") << 1 << 30.0 << 900.0 << 2;
+        QTest::newRow("quick against the drag") << 1 << 30.0 << -900.0 << 1;
+        QTest::newRow("past the last") << 3 << 200.0 << 0.0 << 3;
+        QTest::newRow("before the first") << 0 << -200.0 << 0.0 << 0;
+    }
+    void swipeChangesTheTab()
+    {
+        QFETCH(int, index);
+        QFETCH(qreal, distance);
+        QFETCH(qreal, velocity);
+        QTEST(CategoryTabsController::swipeTarget(index, 4, distance, velocity, 400), "expected");
     }
 
     void analysisTabFailures()

@@ -121,12 +121,14 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("sign-in") << u"/login"_s
-                                 << QStringList{u"phoneField"_s, u"passwordField"_s, u"recoveryLink"_s,
-                                                u"mainButton"_s, u"registerLink"_s};
+                                 << QStringList{u"phoneField"_s,   u"passwordField"_s, u"visibilityToggle"_s,
+                                                u"recoveryLink"_s, u"mainButton"_s,    u"registerLink"_s};
         QTest::newRow("registration")
-            << u"/register"_s << QStringList{u"nameField"_s,     u"lastNameField"_s,       u"phoneField"_s,
-                                             u"passwordField"_s, u"repeatPasswordField"_s, u"mainButton"_s,
-                                             u"loginLink"_s,     u"termsLink"_s,           u"privacyLink"_s};
+            << u"/register"_s
+            << QStringList{u"nameField"_s,        u"lastNameField"_s,    u"phoneField"_s,
+                           u"passwordField"_s,    u"visibilityToggle"_s, u"repeatPasswordField"_s,
+                           u"visibilityToggle"_s, u"mainButton"_s,       u"loginLink"_s,
+                           u"termsLink"_s,        u"privacyLink"_s};
         QTest::newRow("recovery") << u"/recovery"_s
                                   << QStringList{u"phoneField"_s, u"mainButton"_s, u"loginLink"_s};
     }
@@ -252,6 +254,8 @@ private slots:
         QCOMPARE(fieldText(u"codeField"_s), u"123456"_s);
         QTest::keyClick(m_window, Qt::Key_Return);
         QCOMPARE(focusedName(), u"passwordField"_s);
+        QTest::keyClick(m_window, Qt::Key_Tab); // the password's eye
+        QCOMPARE(focusedName(), u"visibilityToggle"_s);
         QTest::keyClick(m_window, Qt::Key_Tab);
         QCOMPARE(focusedName(), u"repeatPasswordField"_s);
         QTest::keyClick(m_window, Qt::Key_Return);

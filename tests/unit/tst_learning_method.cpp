@@ -464,6 +464,57 @@ private slots:
         QCOMPARE(bloc().state().getSettings().algorithm, std::nullopt);
         QVERIFY(board.details().value(u"canAdopt"_s).toBool());
     }
+
+    // "Updated" is said for the adoption only: not when another guarded send (a plan change in
+    // flight before it) is answered first, whether the adoption is then refused or dropped at a
+    // sign-out.
+    void adoptionToastOnlyForItsOwnSend_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("refused after a plan change") << false;
+        QTest::newRow("dropped at sign-out") << true;
+    }
+    void adoptionToastOnlyForItsOwnSend()
+    {
+        QFETCH(bool, signOut);
+        showUser(kCustom);
+        Algorithm other = kCustom;
+        other.g1Tog2 = 12;
+        m_server->on("GET", u"ranks"_s, ranksAnswer(0, 1, {rankRow(1), rankRow(2, other.toJson())}));
+        FakeReply slow = FakeReply::json(QJsonObject{{"data"_L1, userWith(kCustom).toJson()}});
+        slow.delayMs = 300;
+        m_server->on("POST", u"auth/user"_s, slow);
+        m_server->then("POST", u"auth/user"_s,
+                       FakeReply::json(QJsonObject{{"errors"_L1, QJsonObject{{"settings.algorithm"_L1,
+                                                                              QJsonArray{u"نامعتبر"_s}}}}},
+                                       422));
+        QStringList toasts;
+        const QMetaObject::Connection shown =
+            connect(&Toasts::instance(), &Toasts::currentChanged, this, [&] {
+                if (!Toasts::instance().message().isEmpty())
+                    toasts << Toasts::instance().message();
+            });
+        LeaderboardController board;
+        await(board.fetchTask());
+
+        bloc().planUpdated(); // a guarded change still out when the method is adopted
+        QTRY_COMPARE(sentUsers().size(), 1);
+        board.showUserRank(1);
+        auto task = board.adoptTask();
+        answerDialog(true);
+        QVERIFY(await(std::move(task)));
+        if (signOut)
+            bloc().logout();
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc().sending(), 5000);
+        disconnect(shown);
+        QVERIFY2(!toasts.contains(u"شیوه یادگیری بروزرسانی شد"_s), qPrintable(toasts.join(u" | "_s)));
+        if (!signOut) {
+            QCOMPARE(sentUsers().size(), 2);
+            QVERIFY(toasts.contains(u"نامعتبر"_s));
+            QCOMPARE(bloc().state().getSettings().algorithm, kCustom);
+        }
+        database_service::setUserToken(u"t"_s);
+    }
 };
 
 QTEST_MAIN(TestLearningMethod)

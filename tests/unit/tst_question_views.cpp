@@ -414,6 +414,13 @@ private slots:
         QCOMPARE(m_window->property("bookmarks").toList(), (QVariantList{true}));
         QVERIFY(m_server->waitForRequests(1));
 
+        // The tile's icon is in the accent colour, light and dark.
+        for (const bool dark : {true, false}) {
+            setUser(userWith(dark));
+            QTRY_COMPARE(find(u"testFavTileIcon"_s)->property("color").value<QColor>(),
+                         QColor::fromRgba(dark ? 0xFF5C6FE1 : 0xFF6570C5));
+        }
+
         newCard(question(true));
         QCOMPARE(find(u"testFavTile"_s)->property("text").toString(), u"حذف نشان تست"_s);
         QCOMPARE(find(u"testFavIcon"_s)->property("text").toString(), u"bookmark"_s);
@@ -500,6 +507,33 @@ private slots:
         for (const auto &[y, title] : placed)
             shown << title;
         QCOMPARE(shown, titles);
+    }
+
+    // From the first frame until the first answer the screen shows its placeholder: never the
+    // error view with its retry, not even for one frame.
+    void detailsLoadingUntilFirstAnswer()
+    {
+        setUser(userWith(false));
+        FakeReply slow = FakeReply::json(QJsonObject{{"data"_L1, details().toJson()}});
+        slow.delayMs = 400;
+        m_server->on("GET", u"tests/14"_s, slow);
+        show(u"none"_s);
+        m_window->setProperty("route", routeTo(u"14"_s, u"answer"_s));
+        bool errorSeen = false;
+        bool placeholderSeen = false;
+        const auto look = [&] {
+            QQuickItem *error = find(u"detailsError"_s);
+            QQuickItem *placeholder = find(u"detailsPlaceholder"_s);
+            errorSeen = errorSeen || (error && error->isVisible());
+            placeholderSeen = placeholderSeen || (placeholder && placeholder->isVisible());
+        };
+        const QMetaObject::Connection frames = connect(m_window, &QQuickWindow::afterAnimating, this, look);
+        m_window->setProperty("view", u"details"_s);
+        look(); // as created, before any turn of the event loop
+        QTRY_VERIFY(find(u"detailsList"_s) && find(u"detailsList"_s)->isVisible());
+        disconnect(frames);
+        QVERIFY(placeholderSeen);
+        QVERIFY(!errorSeen);
     }
 
     void detailsErrorAndRetry()

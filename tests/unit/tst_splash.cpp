@@ -225,6 +225,8 @@ private slots:
         IntroController intro;
         QCOMPARE(intro.count(), 0);
         QCOMPARE(intro.buttonLabel(0), u"بعدی"_s);
+        QCOMPARE(intro.buttonLabel(-1), u"بعدی"_s); // the empty view's index
+        QVERIFY(!intro.isLast(-1));
         QCOMPARE(intro.next(0), 0); // does nothing
         QVERIFY(m_goes->isEmpty());
         intro.skip();

@@ -555,8 +555,10 @@ private slots:
         QCOMPARE(report.path(), u"/support-create"_s);
         const QUrlQuery query(report);
         QCOMPARE(query.queryItemValue(u"testId"_s), u"12"_s);
-        QCOMPARE(query.queryItemValue(u"productId"_s), u"40"_s);
         QCOMPARE(query.queryItemValue(u"s"_s, QUrl::FullyDecoded), u" وجود اشکال در تست شماره 12"_s);
+        // Only the question and the subject: the ticket names no package unless its opener did.
+        QVERIFY(!query.hasQueryItem(u"productId"_s));
+        QCOMPARE(query.queryItems().size(), 2);
         QCOMPARE(controller.detailsLocation(u"laws"_s), u"/test/details/12?type=laws"_s);
         QCOMPARE(controller.detailsLocation(u"answer"_s), u"/test/details/12?type=answer"_s);
     }

@@ -53,7 +53,7 @@ Page {
         contentHeight: form.implicitHeight + 24
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Column {
             id: form

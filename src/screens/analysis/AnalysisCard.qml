@@ -23,8 +23,7 @@ StudyCard {
                 Layout.fillWidth: true
                 size: 15
                 text: root.topic.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: Text.Wrap // shown whole, however long
                 horizontalAlignment: Text.AlignLeft
             }
             BoldText {

@@ -6,7 +6,6 @@ StudyTabView {
     id: root
 
     model: tabModel
-    cellHeight: 96
     emptyTitle: "آنالیزی یافت نشد!"
     emptyText: "برای تحلیل و آنالیز نیاز به تست های بیشتری هست"
 
@@ -16,11 +15,9 @@ StudyTabView {
     }
 
     delegate: AnalysisCard {
-        required property var item
-        required property int index
-        topic: item
-        position: index
-        percent: tabModel.percent(item.progress)
-        onActivated: tabModel.openTopic(item.id)
+        required property var modelData
+        topic: modelData
+        percent: tabModel.percent(modelData.progress)
+        onActivated: tabModel.openTopic(modelData.id)
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tavirel
 
 // One package with bookmarked questions: its title and, at the end of the row under it, how many
@@ -12,20 +11,20 @@ StudyCard {
 
     Accessible.name: root.product.title + "، " + root.product.favorites + " تست نشان شده"
 
-    contentItem: ColumnLayout {
+    // A column, not a layout: its height follows the title's wrapped lines.
+    contentItem: Column {
         spacing: 8
 
         BoldText {
-            Layout.fillWidth: true
+            width: parent.width
             size: 15
             text: root.product.title
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: Text.Wrap // shown whole, however long
             horizontalAlignment: Text.AlignLeft
         }
         BoldText {
             objectName: "favoriteCount"
-            Layout.fillWidth: true
+            width: parent.width
             size: 14
             color: Theme.dark ? Theme.bodyText : "#8998FE"
             text: root.product.favorites + " تست نشان شده"

@@ -7,7 +7,6 @@ StudyTabView {
     id: root
 
     model: tabModel
-    cellHeight: 96
     emptyTitle: "تستی یافت نشد!"
     emptyText: "درحال حاضر تستی را برای نمایش نشان نکردید"
 
@@ -17,10 +16,8 @@ StudyTabView {
     }
 
     delegate: FavTestCard {
-        required property var item
-        required property int index
-        product: item
-        position: index
-        onActivated: tabModel.openFavorites(item.slug)
+        required property var modelData
+        product: modelData
+        onActivated: tabModel.openFavorites(modelData.slug)
     }
 }

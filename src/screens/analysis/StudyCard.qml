@@ -3,14 +3,15 @@ import QtQuick.Controls
 import Tavirel
 
 // The frame of the analysis and bookmark cards: a rounded card with a border in the primary
-// colour that runs its action when clicked (or with Enter while it is the grid's current card),
-// shows a ring while it is current in a focused grid, and fades in when first built, later for
-// later positions.
+// colour, as tall as its content, that runs its action when clicked or pressed with Enter or
+// Space, shows a ring while it has the keyboard focus, and fades in when first built, later for
+// later positions. Its row (see StudyTabView) gives its width and its place in the list.
 AbstractButton {
     id: root
 
-    property int position: 0
-    readonly property bool current: GridView.isCurrentItem && GridView.view && GridView.view.activeFocus
+    required property int index
+    readonly property int position: (parent && parent.rowFirst !== undefined ? parent.rowFirst : 0) + index
+    readonly property bool current: visualFocus
 
     signal activated
 
@@ -18,13 +19,15 @@ AbstractButton {
         root.activated()
     }
 
-    width: GridView.view ? GridView.view.cellWidth - 8 : implicitWidth
-    height: GridView.view ? GridView.view.cellHeight - 8 : implicitHeight
-    x: 4
+    width: parent && parent.cellWidth ? parent.cellWidth - 8 : implicitWidth
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 14
     opacity: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
     onClicked: root.activate()
 
     background: Rectangle {

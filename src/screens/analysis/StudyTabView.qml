@@ -12,10 +12,9 @@ Item {
     // The tab's list; set by the view that uses this frame.
     property PagedList model
     property alias grid: grid
-    // The card of one record: given `item` and `index`; sized from GridView.view, with a
-    // function activate() that Enter on the grid runs for the current card.
-    property alias delegate: grid.delegate
-    property real cellHeight: 100
+    // The card of one record: given `modelData` (the record) and `index` (its place in the
+    // row); it reads its width and its position in the list from its row (StudyCard does).
+    property alias delegate: grid.card
     property string emptyTitle
     property string emptyText
 
@@ -73,32 +72,54 @@ Item {
         }
     }
 
-    GridView {
+    // Rows of 1, 2 or 3 cards; each card is as tall as its own content (long titles wrap), and a
+    // row as tall as its tallest card.
+    ListView {
         id: grid
 
         objectName: "studyGrid"
         readonly property int columns: DesignScale.isXXLarge ? 3 : DesignScale.isLarge ? 2 : 1
+        readonly property real cellWidth: width / columns
+        // The tab's list itself (this view's model is the rows made of it).
+        readonly property PagedList pagedModel: root.model
+        property Component card
 
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         visible: root.model && root.model.display === PagedList.Items
-        model: root.model
-        cellWidth: width / columns
-        cellHeight: root.cellHeight
+        model: GridRows {
+            source: root.model
+            columns: grid.columns
+        }
         cacheBuffer: height
         boundsBehavior: Flickable.DragOverBounds
-        keyNavigationEnabled: true
-        activeFocusOnTab: true
         topMargin: 8
         bottomMargin: 72
         clip: true
         Accessible.role: Accessible.List
         Accessible.name: root.category ? root.category.title : ""
-        ScrollBar.vertical: ScrollBar {}
-        Keys.onReturnPressed: if (currentItem) currentItem.activate()
-        Keys.onEnterPressed: if (currentItem) currentItem.activate()
-        Keys.onSpacePressed: if (currentItem) currentItem.activate()
+        ScrollBar.vertical: AppScrollBar {}
+
+        delegate: Row {
+            id: row
+
+            required property var items
+            required property int first
+            // What the cards of this row read for their size and entrance delay.
+            readonly property real cellWidth: grid.cellWidth
+            readonly property int rowFirst: first
+
+            width: grid.width
+            leftPadding: 4
+            spacing: 8
+            bottomPadding: 8
+
+            Repeater {
+                model: row.items
+                delegate: grid.card
+            }
+        }
 
         footer: Item {
             width: grid.width

@@ -82,8 +82,33 @@ Page {
         }
 
         Item {
+            id: body
+
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            // A sideways swipe over the tab's body changes the tab, as a tap on the strip does.
+            DragHandler {
+                id: swipe
+
+                property real distance: 0
+                property real speed: 0
+
+                objectName: "tabSwipe"
+                target: null
+                xAxis.enabled: true
+                yAxis.enabled: false
+                onTranslationChanged: if (active) {
+                    distance = translation.x
+                    speed = centroid.velocity.x
+                }
+                onActiveChanged: if (!active) {
+                    tabBar.currentIndex = controller.swipeTarget(tabBar.currentIndex, pages.count,
+                                                                 distance, speed, body.width)
+                    distance = 0
+                    speed = 0
+                }
+            }
 
             Repeater {
                 id: pages

@@ -1,4 +1,5 @@
-list(APPEND CORE_SOURCES screens/analysis/analysis_controllers.h screens/analysis/analysis_controllers.cpp)
+list(APPEND CORE_SOURCES screens/analysis/analysis_controllers.h screens/analysis/analysis_controllers.cpp
+    screens/analysis/grid_rows.h screens/analysis/grid_rows.cpp)
 list(APPEND CORE_QML
     screens/analysis/StudyTabsPage.qml
     screens/analysis/StudyTabView.qml

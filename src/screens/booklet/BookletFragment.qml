@@ -105,7 +105,7 @@ Item {
             boundsBehavior: Flickable.DragOverBounds
             keyNavigationEnabled: true
             activeFocusOnTab: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             delegate: BookletCardView {
                 required property var item

@@ -107,7 +107,7 @@ Page {
                     spacing: 4
                     topMargin: 8
                     activeFocusOnTab: true
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: AppScrollBar {}
                     delegate: CartLine {
                         required property var modelData
                         width: lines.width

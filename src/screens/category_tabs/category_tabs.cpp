@@ -1,5 +1,8 @@
 #include "screens/category_tabs/category_tabs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "modules/shop/category_repository.h"
 #include "services/app_exception.h"
 #include "services/detached_task.h"
@@ -61,4 +64,14 @@ void CategoryTab::refreshIfStarted()
 {
     if (m_started)
         m_refresh();
+}
+
+int CategoryTabsController::swipeTarget(int index, int count, qreal distance, qreal velocity, qreal width)
+{
+    const bool far = width > 0 && std::abs(distance) >= width / 5;
+    const bool quick = std::abs(velocity) >= 600 && (distance == 0 || (distance > 0) == (velocity > 0));
+    if (count <= 0 || (!far && !quick))
+        return index;
+    const qreal direction = far ? distance : velocity;
+    return std::clamp(index + (direction > 0 ? 1 : -1), 0, count - 1);
 }

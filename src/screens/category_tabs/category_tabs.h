@@ -27,6 +27,11 @@ public:
 
     // Loads the categories again, unless a load runs.
     Q_INVOKABLE void retry();
+    // The tab a sideways swipe over the body leads to from `index`, out of `count`: the next one
+    // when the finger moved towards the reading end's opposite (to the right, in this right-to-left
+    // layout), the previous one the other way; nothing past either end. A swipe counts from a
+    // fifth of the width, or a quick flick of at least 600 px/s.
+    Q_INVOKABLE static int swipeTarget(int index, int count, qreal distance, qreal velocity, qreal width);
 
 signals:
     void stateChanged();

@@ -60,7 +60,7 @@ Item {
         activeFocusOnTab: true
         topMargin: 8
         bottomMargin: 8
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         delegate: ProductTestCard {
             required property var item

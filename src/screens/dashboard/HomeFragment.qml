@@ -31,9 +31,13 @@ Item {
             title: "لطفا کمی صبر کنید"
         }
         Shimmer {
+            objectName: "dashboardLoading"
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: root.visible && dashboard.loading
+            pulse: true
+            baseColor: Theme.dark ? "#1D2930" : "#EEEEEE"
+            highlightColor: Theme.dark ? "#222E37" : "#F5F5F5"
             Column {
                 width: parent ? parent.width : 0
                 topPadding: 12

@@ -78,7 +78,7 @@ Item {
         cacheBuffer: height
         topMargin: 8
         bottomMargin: 72
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         delegate: ContentCard {
             required property var item

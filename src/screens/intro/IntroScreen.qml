@@ -22,12 +22,48 @@ Page {
         property: "highlightResizeDuration"
         value: 0
     }
+    // The list's own move has a curve of its own; slides are moved by slideMove instead.
+    Binding {
+        target: slides.contentItem
+        property: "highlightMoveDuration"
+        value: 0
+    }
+
+    // Shows slide `index`: the label and the dots follow at once, the slide moves over 400 ms,
+    // starting slowly.
+    function goTo(index) {
+        if (index < 0 || index >= slides.count || index === slides.currentIndex)
+            return
+        const view = slides.contentItem
+        slideMove.stop()
+        const from = view.contentX
+        slides.currentIndex = index
+        const to = view.contentX
+        if (Math.abs(to - from) < 1)
+            return
+        view.contentX = from
+        slideMove.from = from
+        slideMove.to = to
+        slideMove.start()
+    }
+
+    NumberAnimation {
+        id: slideMove
+
+        objectName: "slideMove"
+        target: slides.contentItem
+        property: "contentX"
+        duration: 400
+        easing.type: Easing.InQuad
+    }
+
 
     SwipeView {
         id: slides
         anchors.fill: parent
         focus: true
         Keys.onReturnPressed: nextButton.clicked()
+        Keys.onEnterPressed: nextButton.clicked()
         // Qt 6.4's swipe view loses its place on resize when mirrored, so it runs left to right;
         // the slides themselves are centred and read right to left as usual.
         LayoutMirroring.enabled: false
@@ -84,23 +120,35 @@ Page {
         }
     }
 
-    Label {
+    AbstractButton {
+        id: skipButton
+
+        objectName: "skipButton"
         text: "رد کردن"
-        textFormat: Text.PlainText
+        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: controller.skip()
         anchors.top: parent.top
-        anchors.topMargin: 40
+        anchors.topMargin: 40 - topPadding
         anchors.right: parent.right
-        anchors.rightMargin: 16
-        color: Theme.brand
-        font.pixelSize: 15
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -8
-            cursorShape: Qt.PointingHandCursor
-            onClicked: controller.skip()
+        anchors.rightMargin: 16 - rightPadding
+        padding: 8
+        hoverEnabled: true
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: controller.skip()
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        contentItem: Label {
+            text: skipButton.text
+            textFormat: Text.PlainText
+            color: Theme.brand
+            font.pixelSize: 15
+        }
+        background: Rectangle {
+            radius: 6
+            color: skipButton.hovered || skipButton.pressed ? Qt.rgba(0.07, 0.34, 0.98, 0.08) : "transparent"
+            border.width: skipButton.visualFocus ? 2 : 0
+            border.color: Theme.brand
         }
     }
 
@@ -116,21 +164,44 @@ Page {
         Row {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: 0
             Repeater {
                 model: slides.count
-                delegate: Rectangle {
+                delegate: AbstractButton {
+                    id: dot
+
                     required property int index
-                    width: index === slides.currentIndex ? 22 : 8
-                    height: 8
-                    radius: 4
-                    color: index === slides.currentIndex ? Theme.brand : "#C5CAE9"
-                    Behavior on width { NumberAnimation { duration: 200 } }
+                    readonly property bool current: index === slides.currentIndex
+
+                    objectName: "pageDot" + index
+                    focusPolicy: Qt.StrongFocus
+                    // A target larger than the dot itself, for the mouse and the finger.
+                    implicitWidth: dotShape.width + 8
+                    implicitHeight: 24
                     Accessible.role: Accessible.Button
                     Accessible.name: "صفحه " + (index + 1) + " از " + slides.count
-                    Accessible.selected: index === slides.currentIndex
-                    Accessible.onPressAction: slides.currentIndex = index
-                    TapHandler { onTapped: slides.currentIndex = index }
+                    Accessible.selected: current
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: page.goTo(index)
+                    background: Rectangle {
+                        radius: 8
+                        color: "transparent"
+                        border.width: dot.visualFocus ? 2 : 0
+                        border.color: Theme.brand
+                    }
+                    contentItem: Item {
+                        Rectangle {
+                            id: dotShape
+
+                            anchors.centerIn: parent
+                            width: dot.current ? 22 : 8
+                            height: 8
+                            radius: 4
+                            color: dot.current ? Theme.brand : "#C5CAE9"
+                            Behavior on width { NumberAnimation { duration: 200 } }
+                        }
+                    }
                 }
             }
         }
@@ -139,12 +210,16 @@ Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: controller.buttonLabel(slides.currentIndex)
+            Accessible.role: Accessible.Button
+            Accessible.name: text
             Material.background: Theme.brand
             Material.foreground: Theme.onPrimary
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: {
                 const next = controller.next(slides.currentIndex)
-                if (next >= 0 && next !== slides.currentIndex)
-                    slides.currentIndex = next
+                if (next >= 0)
+                    page.goTo(next)
             }
         }
     }

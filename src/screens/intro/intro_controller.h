@@ -20,7 +20,8 @@ public:
 
     // After the first frame: one more showing of the intro.
     Q_INVOKABLE void shown();
-    Q_INVOKABLE bool isLast(int index) const { return index == count() - 1; }
+    // With no slides nothing is the last one (the empty view's index is -1).
+    Q_INVOKABLE bool isLast(int index) const { return count() > 0 && index == count() - 1; }
     Q_INVOKABLE QString buttonLabel(int index) const;
     // The main button: the next slide's index, or -1 after leaving for sign-in on the last one.
     // With no slides there is nowhere to go and the index stays.

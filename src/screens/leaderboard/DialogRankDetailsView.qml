@@ -22,7 +22,7 @@ Popup {
     Overlay.modal: Rectangle { color: Theme.scrim }
     focus: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(parent ? parent.width - 32 : 400, 190 * DesignScale.scaleWidth * 2)
+    width: Math.min(parent ? parent.width - 32 : 400, 190 * DesignScale.scaleWidth)
     height: Math.min(parent ? parent.height - 64 : 400, content.implicitHeight + topPadding + bottomPadding)
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -43,10 +43,18 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                BoldText { objectName: "detailsRank"; text: root.details.rank !== undefined ? String(root.details.rank) : ""; size: 16 }
+                // The rank keeps its width; the name wraps in what is left (a wrapping text asks
+                // for its whole unwrapped width and pushed the rank out after a resize).
+                BoldText {
+                    objectName: "detailsRank"
+                    Layout.minimumWidth: implicitWidth
+                    text: root.details.rank !== undefined ? String(root.details.rank) : ""
+                    size: 16
+                }
                 BoldText {
                     objectName: "detailsName"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     text: root.details.name || ""
                     size: 16
                     wrapMode: Text.Wrap

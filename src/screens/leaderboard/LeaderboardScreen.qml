@@ -80,7 +80,7 @@ Page {
         spacing: 8
         clip: true
         keyNavigationEnabled: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         header: Item {
             width: list.width
             height: explanation.height + 24

@@ -4,6 +4,7 @@
 #include "modules/rank/rank_repository.h"
 #include "screens/algorithm/algorithm_controller.h"
 #include "services/app_exception.h"
+#include "services/database_service.h"
 #include "services/detached_task.h"
 #include "services/logging.h"
 #include "ui/dialogs.h"
@@ -204,15 +205,23 @@ QCoro::Task<bool> LeaderboardController::adoptTask()
     std::function<void()> onAccept = [bloc, method]() {
         if (bloc && !bloc->loading() &&
             !AlgorithmController::sameMethod(method, bloc->state().getAlgorithm())) {
-            // Said once the service kept it; a refusal shows its own toast and puts the old
-            // method back.
+            // Said once every send under way has been answered and the method kept is this
+            // one. Another guarded send settling first (a plan change in flight) says nothing of
+            // this adoption; a refusal shows its own toast and puts the old method back; a
+            // sign-out drops what was still to be sent.
             auto *watch = new QObject(bloc);
-            QObject::connect(bloc, &UserBloc::guardedChangeSettled, watch, [watch](bool accepted) {
-                if (accepted)
-                    toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
+            QObject::connect(bloc, &UserBloc::sendingChanged, watch, [watch, bloc, method] {
+                if (!bloc || bloc->sending())
+                    return;
                 watch->deleteLater();
+                const std::optional<Algorithm> &kept = bloc->state().getSettings().algorithm;
+                if (!database_service::getUserToken().isEmpty() && kept &&
+                    AlgorithmController::sameMethod(*kept, method))
+                    toast::showToastSuccess(u"شیوه یادگیری بروزرسانی شد"_s);
             });
             bloc->algorithmUpdated(std::optional(method));
+            if (!bloc->sending())
+                delete watch; // nothing went out, so there is nothing to confirm
         }
     };
     // Named locals only: temporaries inside a co_await expression are fragile.

@@ -76,7 +76,7 @@ Page {
         contentHeight: body.height + 28
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         HtmlTextView {
             id: body

@@ -86,7 +86,7 @@ Page {
             model: plans
             clip: true
             keyNavigationEnabled: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
             delegate: ItemDelegate {
                 required property var item
                 required property int index

@@ -25,11 +25,17 @@ Page {
         controller.start()
     }
 
+    // The top bar's arrow: it leaves even while a plan is saving (the answer then finds the
+    // form gone and opens nothing).
+    property bool _leaving: false
     function close() {
-        if (page.StackView.view && page.StackView.view.depth > 1)
+        if (page.StackView.view && page.StackView.view.depth > 1) {
+            page._leaving = true
             Router.back()
-        else
+            page._leaving = false
+        } else {
             Router.go("/profile")
+        }
     }
 
     // A system back request: closes the picker first and is refused while saving.
@@ -38,7 +44,7 @@ Page {
             picker.close()
             return true
         }
-        return controller.saving
+        return controller.saving && !page._leaving
     }
 
     readonly property bool showForm: !controller.loading && controller.errorText === ""
@@ -97,7 +103,7 @@ Page {
         contentWidth: width
         contentHeight: form.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         PlanningForm {
             id: form

@@ -27,7 +27,7 @@ RowLayout {
         Accessible.name: "در حال بارگذاری"
     }
 
-    Slider {
+    AppSlider {
         id: slider
 
         objectName: "durationSlider"

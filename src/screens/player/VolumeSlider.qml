@@ -9,7 +9,7 @@ Row {
     spacing: 4
     layoutDirection: Qt.RightToLeft
 
-    Slider {
+    AppSlider {
         id: slider
 
         objectName: "volumeSlider"

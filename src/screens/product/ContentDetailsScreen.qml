@@ -56,7 +56,7 @@ Page {
         visible: !controller.loading && controller.errorText === "" && controller.content !== undefined
         contentHeight: column.implicitHeight + 16
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Column {
             id: column
             y: 8

@@ -151,7 +151,7 @@ Page {
             visible: !controller.isCollection
             contentHeight: single.implicitHeight + 96
             clip: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
             Loader {
                 id: single
                 width: parent.width

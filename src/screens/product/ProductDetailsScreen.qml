@@ -119,7 +119,7 @@ Page {
         cacheBuffer: height
         topMargin: 8
         bottomMargin: 8
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         activeFocusOnTab: true
         keyNavigationEnabled: true
 

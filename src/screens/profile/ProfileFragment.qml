@@ -35,7 +35,7 @@ Item {
         contentHeight: column.implicitHeight + 12 + root.bottomInset
         boundsBehavior: Flickable.DragOverBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column

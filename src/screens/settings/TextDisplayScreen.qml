@@ -56,7 +56,7 @@ Page {
         contentHeight: sample.height + 24 + player.height
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Column {
             id: sample

@@ -50,7 +50,7 @@ ColumnLayout {
         }
     }
 
-    Slider {
+    AppSlider {
         id: slider
 
         objectName: root.objectName + "Slider"

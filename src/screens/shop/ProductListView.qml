@@ -41,7 +41,7 @@ Item {
         keyNavigationEnabled: true
         activeFocusOnTab: true
         bottomMargin: 72
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         header: root.header
 
         // Pull past the top to refresh.

@@ -97,7 +97,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         delegate: TicketCard {
             required property var item

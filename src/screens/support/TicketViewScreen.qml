@@ -102,7 +102,7 @@ Page {
             boundsBehavior: Flickable.DragOverBounds
             keyNavigationEnabled: true
             activeFocusOnTab: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             delegate: TicketMessageCard {
                 required property var item

@@ -90,7 +90,7 @@ Page {
         bottomMargin: 12 + player.height
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: controller.contents
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         delegate: ContentCard {
             required property var modelData

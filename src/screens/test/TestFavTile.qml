@@ -17,7 +17,7 @@ ItemDelegate {
 
     objectName: "testFavTile"
     text: _favorite ? "حذف نشان تست" : "نشان کردن تست"
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
 
     Accessible.name: text
     Keys.onReturnPressed: root.clicked()
@@ -30,7 +30,7 @@ ItemDelegate {
             objectName: "testFavTileIcon"
             anchors.verticalCenter: parent.verticalCenter
             size: 24
-            color: Theme.dark ? Qt.lighter(Theme.primary, 2) : Theme.primary
+            color: Theme.secondary // the accent colour
             text: root._favorite ? "bookmark" : "bookmark_border"
         }
         PrimaryText {

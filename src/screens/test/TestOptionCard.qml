@@ -14,7 +14,8 @@ AbstractButton {
     readonly property bool _coloured: look !== TestCard.Plain
     readonly property color _textColor: _coloured ? "white" : Theme.bodyText
 
-    focusPolicy: Qt.StrongFocus
+    // Tab reaches the options; a pointer tap answers without leaving the keys on the option.
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     padding: 12
     implicitHeight: Math.max(52, contentItem.implicitHeight + topPadding + bottomPadding)

@@ -13,6 +13,8 @@ ListView {
     // The question (a Test value).
     property var test
     property bool timeUp: false
+    // Whether a tap or key on an option chooses it now.
+    property bool takesAnswer: true
     // The card's logic, for the screen that places it.
     readonly property TestCard card: testCard
 
@@ -24,7 +26,7 @@ ListView {
     boundsBehavior: Flickable.DragAndOvershootBounds
     activeFocusOnTab: false
     keyNavigationEnabled: false
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     TestCard {
         id: testCard
@@ -62,6 +64,6 @@ ListView {
         width: ListView.view.width
         title: model.title
         look: model.look
-        onClicked: testCard.choose(index)
+        onClicked: if (root.takesAnswer) testCard.choose(index)
     }
 }

@@ -38,6 +38,21 @@ Page {
     }
     Component.onDestruction: statusColour()
 
+    // Once a question closes (answered by key or pointer, or timed out) Enter and Space go on:
+    // the keys come back to the screen from whatever control inside it had them, for none of
+    // those can act on a closed question the way "next" does. A dialog keeps its own focus.
+    Connections {
+        target: controller
+
+        function onOpenChanged() {
+            if (!controller.questionOpen && page.activeFocus)
+                page.forceActiveFocus()
+        }
+    }
+    // Back from the answer screen (or any screen opened from here) the keys are the screen's
+    // again, not those of the tile that opened it.
+    StackView.onActivated: forceActiveFocus()
+
     // Closes the screen, or leads to `fallback` when there is nothing under it.
     function close(fallback) {
         if (page.StackView.view && page.StackView.view.depth > 1)

@@ -4,7 +4,7 @@ import Tavirel
 
 // One question card per entry of the run, side by side, moved by the controller: a move slides
 // over 300 ms, a new list jumps. Only the settled card on screen takes an answer, and only while
-// its question is open.
+// its question is open; every card takes the pointer for scrolling and links.
 ListView {
     id: pager
 
@@ -67,7 +67,16 @@ ListView {
         }
     }
     onCountChanged: if (currentIndex !== controller.currentIndex) Qt.callLater(follow)
-    onWidthChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Beginning)
+    // A new width puts the card on screen in place at once, once the cards have taken that width:
+    // a slide under way was aimed with the old width and ended on a neighbour.
+    onWidthChanged: if (currentIndex >= 0) Qt.callLater(keepPlace)
+    function keepPlace() {
+        if (currentIndex < 0)
+            return;
+        slide.stop();
+        forceLayout();
+        positionViewAtIndex(currentIndex, ListView.Beginning);
+    }
     Component.onCompleted: follow()
 
     delegate: Item {
@@ -89,13 +98,10 @@ ListView {
             anchors.rightMargin: 12
             test: cell.test
             timeUp: cell.isCurrent && pager.controller.countdown.timeUp
+            // A card that is sliding, or whose question is closed, still scrolls and follows its
+            // links; only a choice is refused.
+            takesAnswer: cell.isCurrent && pager.takesAnswer
             onAnswered: (position, correct) => pager.controller.answer(cell.index, correct)
-        }
-        // Clicks on a card that is not taking an answer go nowhere (wheel scrolling still does).
-        MouseArea {
-            anchors.fill: parent
-            visible: !(cell.isCurrent && pager.takesAnswer)
-            acceptedButtons: Qt.AllButtons
         }
     }
 

@@ -146,6 +146,7 @@ Item {
                 bottomInset: 0
                 Layout.preferredWidth: 1
                 text: "پاسخ"
+                focusPolicy: Qt.TabFocus
                 Accessible.name: "نمایش پاسخ"
                 Material.background: Theme.primary
                 Material.foreground: Theme.onPrimary
@@ -159,12 +160,14 @@ Item {
                 bottomInset: 0
                 Layout.preferredWidth: 1
                 text: "قوانین"
+                focusPolicy: Qt.TabFocus
                 Accessible.name: "نمایش قوانین"
                 Material.background: Theme.primary
                 Material.foreground: Theme.onPrimary
                 onClicked: root.controller.showTestDetails("laws")
             }
             TestFavAppButton {
+                focusPolicy: Qt.TabFocus
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 test: root.controller.current

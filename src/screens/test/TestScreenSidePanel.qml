@@ -19,7 +19,8 @@ Rectangle {
         property string glyph
 
         width: parent ? parent.width : 0
-        focusPolicy: Qt.StrongFocus
+        // Tab reaches the tiles; a pointer tap leaves Enter and Space with the screen.
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
@@ -108,7 +109,7 @@ Rectangle {
             width: parent.width
             text: "حالت شب"
             checked: UserBloc.isDarkMode
-            focusPolicy: Qt.StrongFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: text
             contentItem: Row {
                 spacing: 16

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,10 +22,12 @@ QList<Content> orderedContents(const TestDetails &details, const QString &type);
 
 // The answer screen of one question ("/test/details/:slug?type="): loads the question for its
 // slug and orders its contents for its type, again whenever either changes. A slug that is not a
-// positive integer is refused before any request and shows the error view.
-class TestDetailsController : public QObject
+// positive integer is refused before any request and shows the error view. It counts as loading
+// from the start, so the screen shows its placeholder until the first answer has come.
+class TestDetailsController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString slug READ slug WRITE setSlug NOTIFY argumentsChanged)
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY argumentsChanged)
@@ -50,6 +53,10 @@ public:
     // Loads again (the error view's retry).
     Q_INVOKABLE void fetch();
 
+    void classBegin() override {}
+    // A screen opened without arguments still loads once (and fails), rather than wait forever.
+    void componentComplete() override { argumentsSet(); }
+
 signals:
     void argumentsChanged();
     void stateChanged();
@@ -62,7 +69,7 @@ private:
     QString m_type;
     QList<Content> m_contents;
     QString m_errorText;
-    bool m_loading = false;
+    bool m_loading = true;
     bool m_loaded = false;
     bool m_pending = false; // a load is due once both arguments had their first value
     int m_generation = 0;   // a newer load makes the answers of older ones stale

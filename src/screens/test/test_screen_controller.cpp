@@ -683,7 +683,6 @@ QString TestScreenController::reportLocation() const
     const QString id = QString::number(test->id);
     QVariantMap query;
     query.insert(u"testId"_s, id);
-    query.insert(u"productId"_s, QString::number(test->product.id));
     query.insert(u"s"_s, QString(u" وجود اشکال در تست شماره "_s + id));
     return Router::locationOf(u"create-ticket"_s, {}, query);
 }

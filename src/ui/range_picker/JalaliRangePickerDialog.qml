@@ -36,6 +36,15 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { radius: Theme.dialogRadius; color: Theme.dialog }
 
+    // A popup takes the window's input until its exit transition has ended, and an item of
+    // opacity 0 still takes presses. The style's exit shrinks for 70 ms after it has faded out,
+    // and a tap that looked as if it reached the form was taken by the gone picker. Both
+    // animations end together here, so the picker holds the input only while it can be seen.
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "scale"; from: 1; to: 0.9; duration: 150; easing.type: Easing.OutQuint }
+    }
+
     JalaliRangePicker {
         id: picker
 
