@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -290,10 +292,27 @@ bool AppDriver::clickText(const QString &text)
 bool AppDriver::answerDialog(const QString &option)
 {
     const QPointer<QQuickItem> title = findNamed(u"dialogTitle"_s);
-    if (!title || !clickText(option))
+    if (!title || !waitForText(option))
         return false;
-    // A closing dialog still holds the input until its exit transition ends.
-    return QTest::qWaitFor([&] { return !title || !title->isVisible(); });
+    // A dialog that is still opening (or opening again for the next question) moves under the
+    // pointer: the option is clicked once it has stood still for a frame.
+    const QPointer<QQuickItem> button = findText(option);
+    QRectF last;
+    const bool still = QTest::qWaitFor([&] {
+        if (!button)
+            return false;
+        const QRectF now = button->mapRectToScene(button->boundingRect());
+        settle();
+        return std::exchange(last, now) == now;
+    });
+    if (!still)
+        return false;
+    const QString asked = title->property("text").toString();
+    click(button);
+    // A closing dialog still holds the input until its exit transition ends; a question that
+    // follows at once takes the same place with its own title.
+    return QTest::qWaitFor(
+        [&] { return !title || !title->isVisible() || title->property("text").toString() != asked; });
 }
 
 void AppDriver::typeText(const QString &text)

@@ -274,10 +274,11 @@ private slots:
         QVERIFY(m_app->clickText(u"خروج از حساب کاربری"_s));
         QTRY_VERIFY(m_app->findNamed(u"dialogTitle"_s));
         QVERIFY(m_app->answerDialog(u"بله"_s));
+        // The answers given above are this device's practice history: kept.
+        QVERIFY(m_app->waitForText(u"نگه داشتن"_s));
+        QVERIFY(m_app->answerDialog(u"نگه داشتن"_s));
         QTRY_VERIFY(database_service::getUserToken().isEmpty());
-        // Leading a signed-out student to the sign-in screen is not built on this branch yet;
-        // until it is, the journey opens the sign-in screen itself for the next round.
-        Router::instance().go(u"/login"_s);
+        // The signed-out student is led to the sign-in screen.
         QVERIFY(m_app->waitForScreen(u"LoginScreen"_s));
         m_app->waitForPages();
         m_app->screenshot(u"session_signed_out_%1_1400"_s.arg(theme));
