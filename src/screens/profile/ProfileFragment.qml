@@ -174,6 +174,9 @@ Item {
                 onClicked: profile.toggleDarkMode()
                 onShown: item => root.reveal(item)
             }
+            DesktopPreferenceCards {
+                onShown: item => root.reveal(item)
+            }
 
             ProfileSectionTitle {
                 text: "ذخیره سازی"
