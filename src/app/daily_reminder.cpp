@@ -26,7 +26,7 @@ const QString DailyReminder::kNoWay =
 namespace {
 // A long wait is taken in steps, so that a reminder whose time passed while the computer slept
 // (monotonic timers stand still then) comes soon after it wakes.
-constexpr qint64 kLongestWaitMs = 60 * 1000;
+constexpr qint64 kLongestWaitMs = qint64(60) * 1000;
 } // namespace
 
 DailyReminder &DailyReminder::instance()

@@ -53,7 +53,8 @@ public:
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> property(
                 xcb_get_property_reply(
-                    m_connection, xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                    m_connection,
+                    xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
                     nullptr),
                 &free);
             if (!property || xcb_get_property_value_length(property.get()) != 4)
@@ -84,7 +85,8 @@ public:
         event.type = atom("WM_PROTOCOLS");
         event.data.data32[0] = atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
         xcb_flush(m_connection);
     }
 
@@ -92,8 +94,8 @@ private:
     xcb_atom_t atom(const char *name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name),
-                                  nullptr),
+            xcb_intern_atom_reply(m_connection,
+                                  xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr),
             &free);
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
@@ -169,7 +171,8 @@ class TestBackground : public QObject
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(TAVIREL_APP_BIN), QStringList{u"--api-base-url"_s, m_service.apiBase().toString()} + extra);
+        app.start(QStringLiteral(TAVIREL_APP_BIN),
+                  QStringList{u"--api-base-url"_s, m_service.apiBase().toString()} + extra);
         QVERIFY(app.waitForStarted());
     }
 
@@ -196,7 +199,8 @@ private slots:
         QVERIFY(m_service.isRunning());
         QVERIFY(m_x.isOpen());
         QVERIFY(QDir().mkpath(m_home.path() + u"/runtime"_s));
-        QFile::setPermissions(m_home.path() + u"/runtime"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_home.path() + u"/runtime"_s,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(m_watcher.start());
     }
 
@@ -219,8 +223,8 @@ private slots:
         QCOMPARE(app.state(), QProcess::Running);
 
         // The tray's own click brings the window back.
-        QDBusMessage activate = QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s,
-                                                               u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            item, u"/StatusNotifierItem"_s, u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
         activate << 0 << 0;
         QDBusConnection::sessionBus().call(activate, QDBus::Block, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_x.shownWindowOf(app.processId()) != 0, 10000);
@@ -228,8 +232,8 @@ private slots:
         // Its menu's "خروج" ends the process.
         const QDBusObjectPath menu = itemProperty(item, u"Menu"_s).value<QDBusObjectPath>();
         QVERIFY(!menu.path().isEmpty());
-        QDBusMessage getLayout = QDBusMessage::createMethodCall(item, menu.path(), u"com.canonical.dbusmenu"_s,
-                                                                u"GetLayout"_s);
+        QDBusMessage getLayout =
+            QDBusMessage::createMethodCall(item, menu.path(), u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
         getLayout << 0 << -1 << QStringList{u"label"_s};
         const QDBusMessage layout = QDBusConnection::sessionBus().call(getLayout, QDBus::Block, 5000);
         QCOMPARE(layout.type(), QDBusMessage::ReplyMessage);
@@ -273,8 +277,8 @@ private slots:
         QCOMPARE(itemProperty(item, u"Status"_s).toString(), u"Active"_s);
         QCOMPARE(m_x.shownWindowOf(app.processId()), xcb_window_t(0));
 
-        QDBusMessage activate = QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s,
-                                                               u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            item, u"/StatusNotifierItem"_s, u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
         activate << 0 << 0;
         QDBusConnection::sessionBus().call(activate, QDBus::Block, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_x.shownWindowOf(app.processId()) != 0, 10000);

@@ -163,7 +163,8 @@ private slots:
         m_clock.advance(60 * 1000);
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.calls().size(), 1, 10000);
         const FakeNotificationServer::Call call = m_notifications.calls().first();
-        QCOMPARE(call.summary, u"امروز "_s + QLocale(QLocale::Persian, QLocale::Iran).toString(due) + u" تست برای مرور داری"_s);
+        QCOMPARE(call.summary, u"امروز "_s + QLocale(QLocale::Persian, QLocale::Iran).toString(due) +
+                                   u" تست برای مرور داری"_s);
         QVERIFY(call.actions.contains(u"شروع"_s));
         QCOMPARE(call.hints.value(u"desktop-entry"_s).toString(), QGuiApplication::desktopFileName());
 
