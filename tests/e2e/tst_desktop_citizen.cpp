@@ -1,9 +1,11 @@
 // The desktop's side of the app for a signed-in student: the profile's cards for the daily reminder,
 // running in the background and start at login (reached with Tab, named, light and dark), and the
 // reminder itself at its time, shown by a notification server of our own on a private session bus,
-// whose "شروع" brings the window up on the dashboard.
+// whose "شروع" brings the window up on the dashboard; the tray (through a tray host of our own) with
+// today's count in its tooltip and its practice entry.
 #include "app/background_mode.h"
 #include "app/daily_reminder.h"
+#include "app/due_today.h"
 #include "app/start_at_login.h"
 #include "desktop_bus.h"
 #include "driver.h"
@@ -20,7 +22,9 @@
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +44,10 @@ class DesktopCitizen : public Journey
     Q_OBJECT
 
     FakeNotificationServer m_notifications;
+    // Qt asks the tray host a blocking question from the application's thread, so in this
+    // process the host answers from a thread of its own.
+    QThread m_trayThread;
+    FakeTrayWatcher *m_trayHost = nullptr;
     ManualScheduler m_clock;
 
     void openProfile()
@@ -86,6 +94,14 @@ private slots:
     {
         QVERIFY(qEnvironmentVariableIsSet("TAVIREL_PRIVATE_SESSION_BUS"));
         QVERIFY(m_notifications.start());
+        m_trayHost = new FakeTrayWatcher;
+        m_trayHost->moveToThread(&m_trayThread);
+        m_trayThread.start();
+        // Before the first question of whether there is a tray.
+        bool hosting = false;
+        QMetaObject::invokeMethod(
+            m_trayHost, [this] { return m_trayHost->start(); }, Qt::BlockingQueuedConnection, &hosting);
+        QVERIFY(hosting);
         QVERIFY(startApp());
         QVERIFY(m_app->skipToSignIn());
         QVERIFY(m_app->signIn(u"09120000000"_s, u"demo1234"_s));
@@ -180,6 +196,42 @@ private slots:
 
         DailyReminder::instance().setEnabled(false);
         DailyReminder::instance().setScheduler(nullptr);
+    }
+
+    void trayShowsTodayAndStartsPractice()
+    {
+        openProfile();
+        QQuickItem *background = m_app->findNamed(u"backgroundCard"_s);
+        QVERIFY(background);
+        background->forceActiveFocus(Qt::TabFocusReason);
+        m_app->settle();
+        m_app->pressKey(Qt::Key_Space);
+        QTRY_VERIFY(BackgroundMode::instance().enabled());
+        QVERIFY(BackgroundMode::instance().tray());
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+        const QString today = due_today::reminderText(dueOnTheService());
+        QTRY_COMPARE(BackgroundMode::instance().tray()->toolTip(),
+                     QGuiApplication::applicationDisplayName() + u'\n' + today);
+
+        // Closed, the window goes; the menu's practice entry brings it up on the first due package.
+        m_app->window()->close();
+        QTRY_VERIFY(!m_app->window()->isVisible());
+        BackgroundMode::instance().startPractice();
+        QTRY_VERIFY(m_app->window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->currentLocation().startsWith(u"/test/"_s), 10000);
+        QVERIFY(m_app->waitForScreen(u"TestScreen"_s));
+
+        // Off again: no tray, and closing the window ends the application.
+        BackgroundMode::instance().setEnabled(false);
+        QVERIFY(!BackgroundMode::instance().tray());
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    }
+
+    void cleanupTestCase()
+    {
+        QMetaObject::invokeMethod(m_trayHost, &QObject::deleteLater);
+        m_trayThread.quit();
+        m_trayThread.wait();
     }
 };
 

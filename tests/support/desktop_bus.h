@@ -72,7 +72,8 @@ class FakeTrayWatcher : public QObject
 public:
     explicit FakeTrayWatcher(QObject *parent = nullptr);
     ~FakeTrayWatcher() override;
-    bool start();
+    // Call in the thread the watcher lives in.
+    Q_INVOKABLE bool start();
 
     bool isHostRegistered() const { return true; }
     int protocolVersion() const { return 0; }
