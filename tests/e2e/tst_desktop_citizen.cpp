@@ -22,6 +22,7 @@
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
@@ -220,6 +221,21 @@ private slots:
         QTRY_VERIFY(m_app->window()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(m_app->currentLocation().startsWith(u"/test/"_s), 10000);
         QVERIFY(m_app->waitForScreen(u"TestScreen"_s));
+
+        // Without a notification service the reminder says it in the tray's balloon.
+        m_notifications.stop();
+        ManualScheduler tomorrow; // today's reminder has run already
+        tomorrow.setStartDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(8, 59)));
+        DailyReminder::instance().setScheduler(&tomorrow);
+        DailyReminder::instance().setEnabled(true);
+        QTRY_COMPARE(DailyReminder::instance().statusText(), DailyReminder::kNoNotifications);
+        QSignalSpy ran(&DailyReminder::instance(), &DailyReminder::ran);
+        tomorrow.advance(60 * 1000);
+        QVERIFY(ran.wait(10000));
+        QCOMPARE(ran.first().first().value<DailyReminder::Outcome>(), DailyReminder::Outcome::ShownInTray);
+        DailyReminder::instance().setEnabled(false);
+        DailyReminder::instance().setScheduler(nullptr);
+        QVERIFY(m_notifications.start());
 
         // Off again: no tray, and closing the window ends the application.
         BackgroundMode::instance().setEnabled(false);
