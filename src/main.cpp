@@ -1,12 +1,14 @@
 #include "app/app_link.h"
 #include "app/app_setup.h"
+#include "app/desktop_citizen.h"
 #include "app/single_instance.h"
 #include "services/api_client.h"
+#include "services/autostart.h"
 #include "services/service_url.h"
 #include "services/version.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -67,12 +69,15 @@ void reportFrames(QQmlApplicationEngine &engine)
 }
 
 const QCommandLineOption kApiBaseUrl(u"api-base-url"_s, u"Address of the REST service."_s, u"url"_s);
+const QCommandLineOption kBackground(QString(autostart::kBackgroundOption).mid(2),
+                                     u"Start hidden in the tray (as the autostart entry does)."_s);
 
 void setUpParser(QCommandLineParser &parser)
 {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(kApiBaseUrl);
+    parser.addOption(kBackground);
     parser.addPositionalArgument(u"link"_s, u"A location to open, e.g. tavirel://dashboard."_s, u"[link]"_s);
 }
 
@@ -114,7 +119,8 @@ int main(int argc, char *argv[])
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
 
-    QGuiApplication app(argc, argv);
+    // A QApplication, as the tray (QSystemTrayIcon and its menu) is made of widgets.
+    QApplication app(argc, argv);
     setIdentity();
     // Window titles already begin with it, so the desktop does not add it again.
     QGuiApplication::setApplicationDisplayName(u"تاویرل"_s);
@@ -160,6 +166,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavirel: cannot start: %s\n", error.what());
         return 1;
     }
+    desktop_citizen::start(engine, parser.isSet(kBackground));
     if (qEnvironmentVariableIsSet("TAVIREL_BENCH_FIRST_FRAME"))
         reportFrames(engine);
     return app.exec();

@@ -4,9 +4,12 @@ list(APPEND CORE_SOURCES
     services/api_path.h services/api_path.cpp
     services/user_digest.h
     services/app_exception.h services/app_exception.cpp
+    services/autostart.h services/autostart.cpp
     services/database_service.h services/database_service.cpp
+    services/desktop_notifications.h services/desktop_notifications.cpp
     services/desktop_opener.h services/desktop_opener.cpp
     services/detached_task.h services/detached_task.cpp
+    services/device_settings.h services/device_settings.cpp
     services/event_bus.h services/event_bus.cpp
     services/json_read.h services/json_read.cpp
     services/local_store.h services/local_store.cpp

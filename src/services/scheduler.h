@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
@@ -13,6 +14,8 @@ class Scheduler
 public:
     virtual ~Scheduler() = default;
     virtual void after(int ms, QObject *context, std::function<void()> callback) = 0;
+    // The wall-clock time this clock stands at, for steps that happen at a time of day.
+    virtual QDateTime currentDateTime() const { return QDateTime::currentDateTime(); }
 
     // The real clock.
     static Scheduler &system();
@@ -25,6 +28,9 @@ public:
     void after(int ms, QObject *context, std::function<void()> callback) override;
     void advance(int ms);
     qint64 now() const { return m_now; }
+    // The wall-clock time at now() == 0; currentDateTime() moves on from it with advance().
+    void setStartDateTime(const QDateTime &start) { m_start = start; }
+    QDateTime currentDateTime() const override { return m_start.addMSecs(m_now); }
 
 private:
     struct Pending
@@ -33,5 +39,6 @@ private:
         std::function<void()> callback;
     };
     qint64 m_now = 0;
+    QDateTime m_start = QDateTime::currentDateTime();
     std::multimap<qint64, Pending> m_pending;
 };

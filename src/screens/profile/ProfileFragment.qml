@@ -181,6 +181,9 @@ Item {
                 onClicked: profile.toggleDarkMode()
                 onShown: item => root.reveal(item)
             }
+            DesktopPreferenceCards {
+                onShown: item => root.reveal(item)
+            }
 
             ProfileSectionTitle {
                 text: "ذخیره سازی"
