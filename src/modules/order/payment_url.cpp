@@ -10,6 +10,22 @@ namespace payment_url {
 
 namespace {
 
+// The part between "scheme://" and the first "/", "?" or "#": where user information would sit.
+QStringView authorityOf(QStringView address)
+{
+    const qsizetype start = address.indexOf(u"://");
+    if (start < 0)
+        return {};
+    const QStringView rest = address.mid(start + 3);
+    qsizetype end = rest.size();
+    for (const QChar stop : {u'/', u'?', u'#', u'\\'}) {
+        const qsizetype at = rest.indexOf(stop);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return rest.left(end);
+}
+
 bool isLoopback(const QString &host)
 {
     if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0)
@@ -29,7 +45,8 @@ std::optional<QUrl> checkedPaymentUrl(const QString &address, const QUrl &apiBas
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return std::nullopt;
-    if (!url.userName().isEmpty() || !url.password().isEmpty() || address.contains(u'@'))
+    // An "@" in the path or the query is the gateway's business; before the host it is a login.
+    if (!url.userName().isEmpty() || !url.password().isEmpty() || authorityOf(address).contains(u'@'))
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
     const bool loopbackService = isLoopback(apiBase.host());

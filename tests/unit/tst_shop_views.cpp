@@ -1,0 +1,170 @@
+// What the shop, payment and media views draw: read from the real items and pixels of a window.
+#include "app/app_setup.h"
+#include "app/design_scale.h"
+#include "app/theme.h"
+#include "modules/order/order.h"
+#include "modules/shop/catalogue_enums.h"
+#include "modules/support/ticket.h"
+#include "modules/test/test_state.h"
+#include "screens/payment/payment_waiting_controller.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(TavirelPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject orderJson(const QString &status, bool withReference)
+{
+    QJsonObject order{{"id"_L1, 42},
+                      {"status"_L1, status},
+                      {"name"_L1, u"سارا احمدی"_s},
+                      {"phone"_L1, u"09120000000"_s},
+                      {"fee"_L1, 0},
+                      {"totalRegularPrice"_L1, 120000},
+                      {"total"_L1, 90000},
+                      {"createdAt"_L1, u"2026-12-14T10:00:00.000Z"_s}};
+    if (withReference)
+        order.insert("referenceId"_L1, u"7001234567"_s);
+    return order;
+}
+
+const QByteArray kWaitingWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Tavirel
+ApplicationWindow {
+    id: win
+    property PaymentWaitingController waiting: null
+    width: 600; height: 700; visible: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Loader {
+        anchors.fill: parent
+        active: win.waiting !== null
+        sourceComponent: PaymentWaitingScreen { controller: win.waiting }
+    }
+}
+)";
+
+} // namespace
+
+class TstShopViews : public QObject
+{
+    Q_OBJECT
+
+    static QQuickItem *find(QQuickWindow *window, const QString &name)
+    {
+        if (auto *item = window->findChild<QQuickItem *>(name))
+            return item;
+        return window->contentItem()->findChild<QQuickItem *>(name);
+    }
+    static QColor pixel(QQuickWindow *window, QQuickItem *item, QPointF at)
+    {
+        const QPointF p = item->mapToScene(at) * window->devicePixelRatio();
+        return window->grabWindow().pixelColor(p.toPoint());
+    }
+
+private slots:
+    void initTestCase() { setupAppearance(*qGuiApp); }
+
+    // QML reads an enumeration of a namespace only in its scoped form when a value starts with a
+    // lower-case letter (Catalogue.ProductType.collection): "OrderStatus.success" is undefined,
+    // and a comparison with it is silently false. No view may use the short form.
+    void enumerationsAreScopedInEveryView()
+    {
+        QList<const QMetaObject *> namespaces{&order_status::staticMetaObject, &catalogue::staticMetaObject,
+                                              &support::staticMetaObject, &practice::staticMetaObject};
+        QStringList patterns;
+        for (const QMetaObject *meta : namespaces) {
+            const QString qmlName =
+                QString::fromLatin1(meta->classInfo(meta->indexOfClassInfo("QML.Element")).value());
+            QVERIFY(!qmlName.isEmpty());
+            for (int e = 0; e < meta->enumeratorCount(); ++e) {
+                const QMetaEnum enumeration = meta->enumerator(e);
+                for (int k = 0; k < enumeration.keyCount(); ++k) {
+                    const QString key = QString::fromLatin1(enumeration.key(k));
+                    if (key.front().isLower())
+                        patterns << QRegularExpression::escape(qmlName) + u"\\."_s + key;
+                }
+            }
+        }
+        QVERIFY(patterns.contains(u"OrderStatus\\.success"_s));
+        const QRegularExpression shortForm(u"(?<![\\w.])(?:"_s + patterns.join(u'|') + u")\\b"_s);
+        int files = 0;
+        QStringList found;
+        for (QDirIterator it(u":/"_s, {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = shortForm.globalMatch(text); match.hasNext();)
+                found << file.fileName() + u": "_s + match.next().captured();
+        }
+        QVERIFY2(files > 50, "the views are in the resources");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // The circle, its icon and the title in the status colour, for each status the service sends.
+    void waitingPageDrawsTheStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QColor>("colour"); // invalid: the theme's primary colour
+        QTest::addColumn<bool>("titled");
+        QTest::newRow("paying") << u"paying"_s << u"payment"_s << QColor() << true;
+        QTest::newRow("pending") << u"pending"_s << u"payment"_s << QColor() << false;
+        QTest::newRow("success") << u"success"_s << u"check"_s << QColor(0x90C02D) << true;
+        QTest::newRow("fail") << u"fail"_s << u"close"_s << QColor(0xB92121) << true;
+    }
+    void waitingPageDrawsTheStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, icon);
+        QFETCH(QColor, colour);
+        QFETCH(bool, titled);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        engine.loadData(kWaitingWindow);
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        DesignScale::instance().setWindowWidth(600);
+        PaymentWaitingController waiting(Order::fromJson(orderJson(status, status == "success"_L1)));
+        window->setProperty("waiting", QVariant::fromValue(&waiting));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(find(window, u"paymentStatusCircle"_s));
+        QQuickItem *circle = find(window, u"paymentStatusCircle"_s);
+        const QColor expected = colour.isValid() ? colour : Theme::instance().primary();
+        QTRY_COMPARE(pixel(window, circle, {8, circle->height() / 2}), expected);
+        QCOMPARE(find(window, u"paymentStatusIcon"_s)->property("text").toString(), icon);
+        QQuickItem *title = find(window, u"paymentTitle"_s);
+        QCOMPARE(title->isVisible(), titled);
+        if (colour.isValid())
+            QCOMPARE(title->property("color").value<QColor>(), colour);
+        QCOMPARE(find(window, u"referenceId"_s)->parentItem()->isVisible(), status == "success"_L1);
+        QCOMPARE(find(window, u"recheckButton"_s)->isVisible(),
+                 status == "paying"_L1 || status == "pending"_L1);
+        // The page takes the keyboard: Tab stays among its own controls.
+        window->requestActivate();
+        QTRY_VERIFY(window->activeFocusItem());
+        QQuickItem *page = find(window, u"paymentWaiting"_s);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QVERIFY(window->activeFocusItem() && page->isAncestorOf(window->activeFocusItem()));
+        }
+    }
+};
+
+QTEST_MAIN(TstShopViews)
+#include "tst_shop_views.moc"
