@@ -2,11 +2,13 @@
 #include "app/app_setup.h"
 #include "app/design_scale.h"
 #include "app/theme.h"
+#include "modules/download/download_manager_helper.h"
 #include "modules/order/order.h"
 #include "modules/shop/catalogue_enums.h"
 #include "modules/support/ticket.h"
 #include "modules/test/test_state.h"
 #include "screens/payment/payment_waiting_controller.h"
+#include "ui/toasts.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -54,6 +56,16 @@ ApplicationWindow {
         active: win.waiting !== null
         sourceComponent: PaymentWaitingScreen { controller: win.waiting }
     }
+}
+)";
+
+const QByteArray kHostWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Tavirel
+ApplicationWindow {
+    width: 600; height: 400; visible: true
+    DownloaderDialogHost {}
 }
 )";
 
@@ -114,6 +126,33 @@ private slots:
         }
         QVERIFY2(files > 50, "the views are in the resources");
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // Each size is one left-to-right island inside the right-to-left line, so the line reads
+    // received, "از", total, and no number borrows the other's unit.
+    void downloadSizeLineReadsInOrder()
+    {
+        const QString line = DownloadJob::sizeLine(1363149, 4194304);
+        QCOMPARE(line, u"\u20661.3 MB\u2069 از \u20664 MB\u2069"_s);
+    }
+
+    // A PDF the desktop's viewer took is said in a toast; nothing else would show it happened.
+    void pdfHandedToTheDesktopIsSaid()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        engine.loadData(kHostWindow);
+        QVERIFY(!engine.rootObjects().isEmpty());
+        Toasts::instance().clear();
+        static QList<QUrl> handed; // a coroutine lambda captures nothing
+        LinkOpener::instance().setDesktopOpen([](QUrl url) -> QCoro::Task<bool> {
+            handed << url;
+            co_return true;
+        });
+        LinkOpener::instance().openLinkFile(u"https://files.example/a.pdf"_s, 3, u"جزوه"_s);
+        QTRY_COMPARE(handed.size(), 1);
+        QTRY_COMPARE(Toasts::instance().message(), u"فایل در نمایشگر PDF سیستم باز شد"_s);
+        LinkOpener::instance().setDesktopOpen(openWithXdgOpen);
     }
 
     // The circle, its icon and the title in the status colour, for each status the service sends.

@@ -101,6 +101,4 @@ Page {
             }
         }
     }
-
-    footer: PlayerView {}
 }

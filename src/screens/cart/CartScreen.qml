@@ -177,9 +177,6 @@ Page {
                 }
             }
         }
-        PlayerView {
-            Layout.fillWidth: true
-        }
     }
 
     CartEmptyView {

@@ -172,8 +172,5 @@ Item {
             }
         }
 
-        PlayerView {
-            Layout.fillWidth: true
-        }
     }
 }
