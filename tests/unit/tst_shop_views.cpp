@@ -2,9 +2,11 @@
 #include "app/app_setup.h"
 #include "app/design_scale.h"
 #include "app/theme.h"
+#include "modules/account/user_bloc.h"
 #include "modules/download/download_manager_helper.h"
 #include "modules/order/order.h"
 #include "modules/shop/catalogue_enums.h"
+#include "modules/shop/content.h"
 #include "modules/support/ticket.h"
 #include "modules/test/test_state.h"
 #include "screens/payment/payment_waiting_controller.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -68,6 +71,16 @@ ApplicationWindow {
     DownloaderDialogHost {}
 }
 )";
+
+void setDark(bool dark)
+{
+    User user = User::initial();
+    Settings settings = Settings::defaults();
+    settings.themeMode = dark ? u"dark"_s : u"light"_s;
+    user.settings = settings;
+    UserBloc::instance().updated(user);
+    QTRY_COMPARE(Theme::instance().dark(), dark);
+}
 
 } // namespace
 
@@ -153,6 +166,36 @@ private slots:
         QTRY_COMPARE(handed.size(), 1);
         QTRY_COMPARE(Toasts::instance().message(), u"فایل در نمایشگر PDF سیستم باز شد"_s);
         LinkOpener::instance().setDesktopOpen(openWithXdgOpen);
+    }
+
+    // The note and bookmark icons of a content card are in the shop's blue, in either theme.
+    void contentCardIconsInTheShopBlue_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("blue");
+        QTest::newRow("light") << false << QColor(0x8998FE);
+        QTest::newRow("dark") << true << QColor(0x5C6FE1);
+    }
+    void contentCardIconsInTheShopBlue()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, blue);
+        setDark(dark);
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Tavirel\nContentCard { width: 500 }", QUrl());
+        const Content item = Content::fromJson(QJsonObject{
+            {"id"_L1, 5}, {"category"_L1, u"media"_s}, {"type"_L1, u"sound"_s}, {"title"_L1, u"مرور"_s}});
+        std::unique_ptr<QObject> card(
+            component.createWithInitialProperties({{u"content"_s, QVariant::fromValue(item)}}));
+        QVERIFY2(card, qPrintable(component.errorString()));
+        for (const QString &name : {u"noteIcon"_s, u"favoriteIcon"_s}) {
+            auto *icon = card->findChild<QQuickItem *>(name);
+            QVERIFY2(icon, qPrintable(name));
+            QCOMPARE(icon->property("color").value<QColor>(), blue);
+        }
+        setDark(false);
     }
 
     // The circle, its icon and the title in the status colour, for each status the service sends.
