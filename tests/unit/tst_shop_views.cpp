@@ -198,6 +198,25 @@ private slots:
         setDark(false);
     }
 
+    // The personal-data cards open the profile editor and end with the edit icon.
+    void personalDataCardsShowTheEditIcon()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import Tavirel\nProfileFragment { width: 600; height: 900 }", QUrl());
+        std::unique_ptr<QObject> fragment(component.create());
+        QVERIFY2(fragment, qPrintable(component.errorString()));
+        for (const QString &name :
+             {u"profileName"_s, u"profileUsername"_s, u"profileEmail"_s, u"profileNationalCode"_s}) {
+            auto *card = fragment->findChild<QQuickItem *>(name);
+            QVERIFY2(card, qPrintable(name));
+            auto *icon = card->findChild<QQuickItem *>(u"tileTrailingIcon"_s);
+            QVERIFY2(icon, qPrintable(name));
+            QCOMPARE(icon->property("text").toString(), u"edit"_s);
+        }
+    }
+
     // The circle, its icon and the title in the status colour, for each status the service sends.
     void waitingPageDrawsTheStatus_data()
     {

@@ -32,6 +32,23 @@ Item {
             booklet: ({ "id": 7, "title": "جزوه آزمایشی", "link": "ftp://127.0.0.1/none.pdf", "isPdf": true })
         }
     }
+    Component {
+        id: ticketCard
+
+        TicketCard {
+            width: 400
+            height: 110
+            ticket: ({ "subject": "سوال درباره خرید", "createdAtText": "1405/01/02", "productTitle": "",
+                       "statusColor": "#808080", "statusLabel": "در انتظار پاسخ" })
+        }
+    }
+    Component {
+        id: tile
+
+        ProfileTile {
+            text: "سارا احمدی"
+        }
+    }
     SignalSpy {
         id: opened
 
@@ -76,6 +93,26 @@ Item {
             // Not on disk: the download is asked for first.
             tryCompare(opened, "count", 1)
             opened.signalArguments[0][0].cancel()
+        }
+
+        function test_ticketCardOpensFromTheKeyboard_data() {
+            return [{ "tag": "enter", "key": Qt.Key_Return }, { "tag": "space", "key": Qt.Key_Space }]
+        }
+        function test_ticketCardOpensFromTheKeyboard(data) {
+            const card = createTemporaryObject(ticketCard, root)
+            let taps = 0
+            card.tapped.connect(() => taps++)
+            card.forceActiveFocus()
+            keyClick(data.key)
+            compare(taps, 1)
+        }
+
+        // A card that opens the editor for its value ends with a pencil, not an onward arrow.
+        function test_editCardShowsThePencil() {
+            const card = createTemporaryObject(tile, root, { "trailing": "edit" })
+            const icon = findChild(card, "tileTrailingIcon")
+            verify(icon.visible)
+            compare(icon.text, "edit")
         }
     }
 }
