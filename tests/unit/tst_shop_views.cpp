@@ -2,18 +2,23 @@
 #include "app/app_setup.h"
 #include "app/design_scale.h"
 #include "app/theme.h"
+#include "fake_server.h"
+#include "fixtures.h"
 #include "modules/account/user_bloc.h"
 #include "modules/download/download_manager_helper.h"
 #include "modules/order/order.h"
 #include "modules/shop/catalogue_enums.h"
 #include "modules/shop/content.h"
+#include "modules/shop/product.h"
 #include "modules/support/ticket.h"
 #include "modules/test/test_state.h"
 #include "screens/payment/payment_waiting_controller.h"
+#include "services/api_client.h"
 #include "ui/toasts.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -61,6 +66,22 @@ ApplicationWindow {
     }
 }
 )";
+
+const QByteArray kCardWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Tavirel
+ApplicationWindow {
+    width: 420; height: 220; visible: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+}
+)";
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
 
 const QByteArray kHostWindow = R"(
 import QtQuick
@@ -215,6 +236,109 @@ private slots:
             QVERIFY2(icon, qPrintable(name));
             QCOMPARE(icon->property("text").toString(), u"edit"_s);
         }
+    }
+
+    // Badges sit beside what they label, never over it: the discount over the cover's corner and
+    // not at all on an owned pack (which has no cover and no price), the count beside the title.
+    void productCardBadgesCoverNothing_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("for sale") << false;
+        QTest::newRow("owned") << true;
+    }
+    void productCardBadgesCoverNothing()
+    {
+        QFETCH(bool, owned);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        engine.loadData(kCardWindow);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QQmlComponent component(&engine);
+        component.setData("import Tavirel\nProductCard { width: 400; height: 170; opacity: 1 }", QUrl());
+        const Product product = Product::fromJson(productJson(
+            3,
+            {{"owned"_L1, owned},
+             {"regularPrice"_L1, 240000},
+             {"price"_L1, 210000},
+             {"title"_L1, u"حقوق مدنی ۲: قواعد عمومی قراردادها و شرایط صحت معاملات"_s},
+             {"description"_L1, u"شرح کامل مواد ۱۸۳ تا ۳۰۰ قانون مدنی با نمونه تست های سال های گذشته"_s}}));
+        QVERIFY(product.discountPercent() > 0);
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{u"product"_s, QVariant::fromValue(product)}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *card = qobject_cast<QQuickItem *>(object.get());
+        card->setParentItem(window->contentItem());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(card->findChild<QQuickItem *>(u"productTitle"_s)->width() > 0);
+        QQuickItem *title = card->findChild<QQuickItem *>(u"productTitle"_s);
+        QQuickItem *description = card->findChild<QQuickItem *>(u"productDescription"_s);
+        QQuickItem *count = card->findChild<QQuickItem *>(u"testsBadge"_s);
+        QQuickItem *discount = card->findChild<QQuickItem *>(u"discountBadge"_s);
+        QVERIFY(title && description && count && discount);
+        QCOMPARE(discount->isVisible(), !owned);
+        if (!owned)
+            QVERIFY(!sceneRect(discount).intersects(sceneRect(title)));
+        QVERIFY(count->isVisible());
+        QVERIFY(!sceneRect(count).intersects(sceneRect(description)));
+        QVERIFY(!sceneRect(count).intersects(sceneRect(title)));
+    }
+
+    // The cart count of the shop bar is drawn above the cart icon it sits on.
+    void cartCountIsDrawnAboveItsIcon()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        engine.loadData(kCardWindow);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QQmlComponent component(&engine);
+        component.setData("import Tavirel\nShopFragment { width: 420; height: 200 }", QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *button = object->findChild<QQuickItem *>(u"shopCartButton"_s);
+        auto *badge = object->findChild<QQuickItem *>(u"cartBadge"_s);
+        QVERIFY(button && badge);
+        auto *icon = button->property("contentItem").value<QQuickItem *>();
+        QVERIFY(icon);
+        const QList<QQuickItem *> children = button->childItems();
+        const bool above = badge->z() > icon->z() ||
+                           (badge->z() == icon->z() && children.indexOf(badge) > children.indexOf(icon));
+        QVERIFY(above);
+    }
+
+    // F5 (and Ctrl+R) reloads the shop grid, as on the other lists.
+    void shopGridReloadsFromTheKeyboard()
+    {
+        FakeServer server;
+        ApiClient::instance().setBaseUrl(server.baseUrl());
+        QJsonArray products{productJson(1, {{"owned"_L1, false}})};
+        server.on(
+            "GET", u"products"_s,
+            QJsonObject{
+                {"data"_L1, products}, {"hasMorePages"_L1, false}, {"totalPages"_L1, 1}, {"total"_L1, 1}});
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
+        engine.loadData(kCardWindow);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QQmlComponent component(&engine);
+        component.setData("import Tavirel\nProductListView { width: 420; height: 200 }", QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(object.get())->setParentItem(window->contentItem());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto productReads = [&server] {
+            return std::count_if(server.requests().begin(), server.requests().end(),
+                                 [](const RecordedRequest &r) { return r.path == u"products"_s; });
+        };
+        QTRY_COMPARE(productReads(), 1);
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        QTest::keyClick(window, Qt::Key_F5);
+        QTRY_COMPARE(productReads(), 2);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(productReads(), 3);
     }
 
     // The circle, its icon and the title in the status colour, for each status the service sends.
