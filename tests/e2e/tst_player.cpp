@@ -163,6 +163,13 @@ private slots:
         m_app->settle();
         m_app->shootAll(u"player_contents_page"_s);
 
+        // A conversation shows the bar from the moment it opens, while its messages load.
+        Router::instance().push(u"/support/1"_s);
+        QVERIFY(m_app->waitForScreen(u"TicketViewScreen"_s));
+        QVERIFY(bar->isVisible() && bar->height() > 0);
+        Router::instance().back();
+        QVERIFY(m_app->waitForScreen(u"ProductDetailsScreen"_s));
+
         QQuickItem *pause = named(u"توقف"_s, bar);
         QVERIFY(pause);
         m_app->click(pause);
