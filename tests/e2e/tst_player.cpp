@@ -169,6 +169,14 @@ private slots:
         QVERIFY(bar->isVisible() && bar->height() > 0);
         Router::instance().back();
         QVERIFY(m_app->waitForScreen(u"ProductDetailsScreen"_s));
+        // So does the empty cart.
+        Router::instance().push(u"/shop/cart"_s);
+        QVERIFY(m_app->waitForScreen(u"CartScreen"_s));
+        QVERIFY(m_app->waitForText(u"سبد خرید خالی می باشد"_s));
+        QVERIFY(bar->isVisible() && bar->height() > 0);
+        m_app->shootAll(u"player_empty_cart"_s);
+        Router::instance().back();
+        QVERIFY(m_app->waitForScreen(u"ProductDetailsScreen"_s));
 
         QQuickItem *pause = named(u"توقف"_s, bar);
         QVERIFY(pause);

@@ -6,6 +6,7 @@
 #include "driver.h"
 #include "headless_browser.h"
 #include "modules/cart/cart_bloc.h"
+#include "routing/router.h"
 #include "screens/shop/shop_controller.h"
 #include "ui/loading_overlay.h"
 #include "ui/toasts.h"
@@ -426,6 +427,21 @@ private slots:
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.total(), 0);
         m_app->shootAll(u"cart_empty"_s);
+    }
+
+    // "/search" is an empty page with its top bar, whose back arrow leads back.
+    void searchIsAnEmptyPage()
+    {
+        const QString before = m_app->currentLocation();
+        Router::instance().push(u"/search"_s);
+        QVERIFY(m_app->waitForScreen(u"SearchScreen"_s));
+        QVERIFY(!m_app->findText(u"SearchScreen"_s));
+        QVERIFY(!m_app->findText(u"/search"_s));
+        QQuickItem *back = m_app->findNamed(u"backButton"_s);
+        QVERIFY(back);
+        m_app->shootAll(u"search"_s);
+        m_app->click(back);
+        QTRY_COMPARE(m_app->currentLocation(), before);
     }
 };
 
