@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TavirelPlugin)
@@ -167,7 +168,25 @@ private slots:
     void downloadSizeLineReadsInOrder()
     {
         const QString line = DownloadJob::sizeLine(1363149, 4194304);
-        QCOMPARE(line, u"\u20661.3 MB\u2069 از \u20664 MB\u2069"_s);
+        // Laid out right to left: the received size at the right, then "از", then the total; each
+        // number next to its own unit.
+        QTextLayout layout(line, QFont(Theme::instance().fontFamily()));
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine text = layout.createLine();
+        text.setLineWidth(1000);
+        layout.endLayout();
+        // Caret positions inside each run (never at a run's edge, where they are ambiguous).
+        const auto x = [&](qsizetype at) { return text.cursorToX(int(at)); };
+        const qsizetype received = line.indexOf(u'.');     // 1|.3
+        const qsizetype firstUnit = line.indexOf(u'B');    // M|B of the received size
+        const qsizetype word = line.indexOf(u"از"_s) + 1;  // ا|ز
+        const qsizetype lastUnit = line.lastIndexOf(u'B'); // M|B of the total
+        QVERIFY(x(received) < x(firstUnit));               // "1.3 MB" reads left to right
+        QVERIFY(x(word) < x(received));                    // then, to its left, "از"
+        QVERIFY(x(lastUnit) < x(word));                    // and the total at the far left
     }
 
     // A PDF the desktop's viewer took is said in a toast; nothing else would show it happened.
