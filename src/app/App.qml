@@ -40,7 +40,23 @@ ApplicationWindow {
     Navigator {
         id: navigator
         objectName: "navigator"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: playerBar.top
+    }
+
+    // The one audio player bar, under whatever page shows; it takes no room while nothing plays.
+    // A page that must stand alone (the payment's waiting page) says hidesPlayer.
+    PlayerView {
+        id: playerBar
+        objectName: "playerBar"
+        readonly property Item page: navigator.currentItem
+        visible: !(page && page.hidesPlayer === true)
+        height: visible ? implicitHeight : 0
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
     }
 
     // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:

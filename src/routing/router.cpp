@@ -19,7 +19,6 @@ namespace {
 const QStringList kHomeSlugs{u"dashboard"_s, u"booklets"_s, u"shop"_s, u"summaries"_s, u"profile"_s};
 const QString kHomePattern = u"/:slug(dashboard|booklets|shop|summaries|profile)"_s;
 
-const QString kPlaceholderFile = u"screens/PlaceholderScreen.qml"_s;
 const RouteView kErrorView{u"ErrorScreen"_s, u"screens/splash/ErrorScreen.qml"_s};
 
 constexpr bool kGuarded = true;
@@ -30,12 +29,6 @@ RouteRow::Target screen(QStringView file)
 {
     const QString type = file.mid(file.lastIndexOf(u'/') + 1).toString();
     return {RouteView{type, u"screens/"_s + file.toString() + u".qml"_s}, {}};
-}
-
-// A screen that is not built yet: the placeholder stands in for it.
-RouteRow::Target placeholder(QStringView type)
-{
-    return {RouteView{type.toString(), {}}, {}};
 }
 
 RouteRow::Target redirect(QStringView location)
@@ -66,7 +59,7 @@ bool acceptsArgument(const QString &key, const QString &value)
 } // namespace
 
 // A row is {pattern, name, guard, target, query arguments}: the target is screen(u"area/Type") for a
-// built screen, placeholder(u"Type") for one that is not built yet, redirect(u"/location"), or nowhere.
+// screen, redirect(u"/location"), or nowhere.
 // Rows are matched top to bottom; the guard asks whether any guarded row matches, in any order.
 const QList<RouteRow> &Router::routeTable()
 {
@@ -90,7 +83,7 @@ const QList<RouteRow> &Router::routeTable()
         {u"/help"_s,               {},                       kOpen,    redirect(u"/support-create")},
         {kHomePattern,             u"home"_s,                kGuarded, screen(u"home/HomeScreen")},
         {u"/settings/profile"_s,   u"profile-update"_s,      kGuarded, screen(u"account/ProfileUpdateScreen")},
-        {u"/search"_s,             u"search"_s,              kGuarded, placeholder(u"SearchScreen")},
+        {u"/search"_s,             u"search"_s,              kGuarded, screen(u"shop/SearchScreen")},
         {u"/product/:slug"_s,      u"product-buy-details"_s, kGuarded, screen(u"product/ProductBuyScreen")},
         {u"/shop/cart"_s,          u"cart"_s,                kGuarded, screen(u"cart/CartScreen")},
         {u"/content/:slug"_s,      u"product-details"_s,     kGuarded, screen(u"product/ProductDetailsScreen"),     {u"content"_s, u"category"_s}},
@@ -119,7 +112,7 @@ const QList<RouteRow> &Router::routeTable()
 
 QString RouteView::url() const
 {
-    return u"qrc:/Tavirel/"_s + (isBuilt() ? file : kPlaceholderFile);
+    return u"qrc:/Tavirel/"_s + file;
 }
 
 namespace {

@@ -36,15 +36,14 @@ public:
     bool operator==(const ResolvedRoute &) const = default;
 };
 
-// What a route shows: a screen type and the QML file below qrc:/Tavirel/ that draws it. A screen
-// that is not built yet keeps its type and has no file; the placeholder screen stands in for it.
+// What a route shows: a screen type and the QML file below qrc:/Tavirel/ that draws it.
 struct RouteView
 {
     QString screen; // e.g. "LoginScreen"
-    QString file;   // e.g. "screens/auth/LoginScreen.qml"; empty while the screen is not built
+    QString file;   // e.g. "screens/auth/LoginScreen.qml"
 
     bool isBuilt() const { return !file.isEmpty(); }
-    // The URL the navigator loads: the screen's own file, or the placeholder's.
+    // The URL the navigator loads.
     QString url() const;
     bool operator==(const RouteView &) const = default;
 };

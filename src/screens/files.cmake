@@ -1,1 +1,0 @@
-list(APPEND CORE_QML screens/PlaceholderScreen.qml)

@@ -33,6 +33,8 @@ ToolBar {
             objectName: "backButton"
             visible: root.showBack
             Accessible.name: "بازگشت"
+            ToolTip.visible: hovered
+            ToolTip.text: "بازگشت"
             Layout.leftMargin: 4
             contentItem: MaterialIcon {
                 // The arrow points towards the start of the line.

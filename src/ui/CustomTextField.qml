@@ -264,12 +264,25 @@ FocusScope {
                 }
                 onCursorRectangleChanged: flick.ensureVisible(cursorRectangle)
                 Keys.onPressed: event => {
-                    // Without a line limit Enter starts a new line; a limited field submits.
-                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !TextFieldRules.isMultiline(root.textFieldType)) {
+                    // Without a line limit Enter starts a new line; a limited field submits, and
+                    // takes a line break with Shift+Enter.
+                    const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
+                    if (enter && !TextFieldRules.isMultiline(root.textFieldType) && !(event.modifiers & Qt.ShiftModifier)) {
                         event.accepted = true;
                         if (root.nextFocus)
                             root.nextFocus.forceActiveFocus();
                         root.submitted();
+                    } else if (event.key === Qt.Key_Tab && !(event.modifiers & Qt.ControlModifier)) {
+                        // Tab moves on, as in every other field; it never types a tab character.
+                        event.accepted = true;
+                        const next = root.nextFocus ? root.nextFocus : area.nextItemInFocusChain(true);
+                        if (next)
+                            next.forceActiveFocus(Qt.TabFocusReason);
+                    } else if (event.key === Qt.Key_Backtab) {
+                        event.accepted = true;
+                        const previous = root.nextItemInFocusChain(false);
+                        if (previous)
+                            previous.forceActiveFocus(Qt.BacktabFocusReason);
                     }
                 }
             }

@@ -6,6 +6,9 @@
 #include "modules/player/mpv_backend.h"
 #include "modules/player/player_provider.h"
 #include "mpv_probe.h"
+#include "routing/router.h"
+
+#include <QAccessible>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,6 +43,22 @@ private:
     QString recording() const
     {
         return m_service.apiBase().resolved(QUrl(u"/files/booklets/booklet-3.wav"_s)).toString();
+    }
+    // The visible control whose accessible name is `name`, or null.
+    QQuickItem *named(const QString &name, QQuickItem *within = nullptr) const
+    {
+        if (!within)
+            within = m_app->window()->contentItem();
+        for (QQuickItem *item : within->childItems()) {
+            if (!item->isVisible())
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (accessible && accessible->text(QAccessible::Name) == name)
+                return item;
+            if (QQuickItem *found = named(name, item))
+                return found;
+        }
+        return nullptr;
     }
     QString positionText() const
     {
@@ -115,6 +134,63 @@ private slots:
         m_app->click(m_app->findNamed(u"playerClose"_s));
         QTRY_VERIFY(!m_app->findNamed(u"playerTitle"_s));
         QTRY_VERIFY_WITH_TIMEOUT(mpv_probe::processGone(pid), kWait);
+    }
+
+    // From a product's contents page: the recording downloads, plays in the window's one bar, and
+    // stops from there.
+    void audioFromAContentsPageStopsFromTheBar()
+    {
+        QAccessible::setActive(true);
+        Router::instance().push(u"/content/civil-collection"_s);
+        m_app->waitForPages();
+        const QString open = u"باز کردن مرور صوتی اقسام اموال"_s;
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(list = m_app->findNamed(u"contentList"_s), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() > 0, kWait);
+        // Scrolled to as a user would, one screenful at a time.
+        for (int i = 0; i < 30 && !named(open); ++i) {
+            list->setProperty("contentY", list->property("contentY").toReal() + list->height() / 2);
+            m_app->settle();
+        }
+        QQuickItem *button = named(open);
+        QVERIFY(button);
+        m_app->click(button);
+        QTRY_VERIFY_WITH_TIMEOUT(player().loaded(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mpv() && mpvProperty(u"pause"_s).toBool(true) == false, kWait);
+        QCOMPARE(player().title(), u"مرور صوتی اقسام اموال"_s);
+        QQuickItem *bar = m_app->findNamed(u"playerBar"_s);
+        QVERIFY(bar && bar->isVisible() && bar->height() > 0);
+        m_app->settle();
+        m_app->shootAll(u"player_contents_page"_s);
+
+        // A conversation shows the bar from the moment it opens, while its messages load.
+        Router::instance().push(u"/support/1"_s);
+        QVERIFY(m_app->waitForScreen(u"TicketViewScreen"_s));
+        QVERIFY(bar->isVisible() && bar->height() > 0);
+        Router::instance().back();
+        QVERIFY(m_app->waitForScreen(u"ProductDetailsScreen"_s));
+        // So does the empty cart.
+        Router::instance().push(u"/shop/cart"_s);
+        QVERIFY(m_app->waitForScreen(u"CartScreen"_s));
+        QVERIFY(m_app->waitForText(u"سبد خرید خالی می باشد"_s));
+        QVERIFY(bar->isVisible() && bar->height() > 0);
+        m_app->shootAll(u"player_empty_cart"_s);
+        Router::instance().back();
+        QVERIFY(m_app->waitForScreen(u"ProductDetailsScreen"_s));
+
+        QQuickItem *pause = named(u"توقف"_s, bar);
+        QVERIFY(pause);
+        m_app->click(pause);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(u"pause"_s).toBool(), true, kWait);
+        const qint64 pid = mpv()->processId();
+        QQuickItem *close = named(u"بستن"_s, bar);
+        QVERIFY(close);
+        m_app->click(close);
+        QTRY_VERIFY(!player().loaded());
+        QTRY_VERIFY_WITH_TIMEOUT(mpv_probe::processGone(pid), kWait);
+        QTRY_COMPARE(bar->height(), 0.0);
+        Router::instance().back();
+        m_app->waitForPages();
     }
 
     void withoutMpvTheInstallationDialogExplains()

@@ -6,6 +6,7 @@
 #include "driver.h"
 #include "headless_browser.h"
 #include "modules/cart/cart_bloc.h"
+#include "routing/router.h"
 #include "screens/shop/shop_controller.h"
 #include "ui/loading_overlay.h"
 #include "ui/toasts.h"
@@ -257,7 +258,8 @@ private slots:
         QTRY_COMPARE(m_app->currentLocation(), u"/shop"_s);
     }
 
-    // The lesson goes in; then its collection, which takes the lesson's place and greys its card.
+    // The lesson goes in; its collection is then refused (it would charge the lesson twice) until
+    // the lesson is taken out; the collection then greys its lessons' cards.
     void lessonThenItsCollection()
     {
         CartBloc &cart = CartBloc::instance();
@@ -270,10 +272,17 @@ private slots:
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.toggleOf(2), CartBloc::Toggle::Remove);
         QVERIFY(m_app->waitForText(u"اتمام خرید (1)"_s));
-
         QVERIFY(!toggleOf(2)->property("busy").toBool());
+        QCOMPARE(cart.toggleOf(1), CartBloc::Toggle::Included);
+        m_app->click(toggleOf(1)); // only explained
+        QVERIFY(m_app->waitForText(u"شما قبلا این محصول یا محتوا مجموعه را به سبد خرید اضافه کرده اید"_s));
+        QCOMPARE(cart.total(), 1);
+        QVERIFY(!cart.cart().contains(1));
+        m_app->click(toggleOf(2));
+        QTRY_COMPARE(cart.total(), 0);
+        QTRY_VERIFY(!cart.loading());
         m_app->click(toggleOf(1));
-        QTRY_VERIFY(cart.cart().contains(1) && !cart.cart().contains(2));
+        QTRY_VERIFY(cart.cart().contains(1));
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.toggleOf(2), CartBloc::Toggle::Included);
         QCOMPARE(toggleOf(2)->property("toggle").toInt(), int(CartBloc::Toggle::Included));
@@ -314,10 +323,43 @@ private slots:
     // and its lessons are owned and out of the cart.
     void payment()
     {
+        // Where the cart's own controls are before paying.
+        QTRY_VERIFY(m_app->findNamed(u"cartClear"_s) && m_app->findNamed(u"payButton"_s));
+        QList<QPoint> cartControls;
+        for (const QString &name : {u"cartClear"_s, u"payButton"_s, u"removeLine"_s}) {
+            QQuickItem *control = m_app->findNamed(name);
+            QVERIFY2(control, qPrintable(name));
+            cartControls
+                << control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint();
+        }
         QVERIFY(payInApp());
         const QUrl page = m_sink.opened.first();
         QCOMPARE(page.host(), u"127.0.0.1"_s);
         QCOMPARE(CartBloc::instance().total(), 1); // nothing is emptied before it is paid
+
+        // Only the waiting page is there: no cart control is drawn, none takes a click or the
+        // keyboard, and no second checkout can start.
+        QQuickItem *waiting = m_app->findNamed(u"paymentWaiting"_s);
+        QVERIFY(waiting);
+        for (const QString &name : {u"cartBack"_s, u"cartClear"_s, u"payButton"_s, u"removeLine"_s})
+            QVERIFY2(!m_app->findNamed(name), qPrintable(name));
+        for (const QPoint &at : cartControls) {
+            QTest::mouseClick(m_app->window(), Qt::LeftButton, {}, at);
+            m_app->settle();
+        }
+        QVERIFY(!m_app->findText(u"آیا میخواهید سبد خرید خالی شود؟"_s));
+        QCOMPARE(m_app->currentLocation(), u"/shop/cart"_s);
+        QCOMPARE(m_sink.opened.size(), 1);
+        QCOMPARE(CartBloc::instance().total(), 1);
+        m_app->window()->requestActivate();
+        for (int i = 0; i < 12; ++i) {
+            m_app->pressKey(Qt::Key_Tab);
+            QQuickItem *focused = m_app->window()->activeFocusItem();
+            QVERIFY2(focused && waiting->isAncestorOf(focused),
+                     qPrintable(focused ? focused->objectName() + u' ' +
+                                              QString::fromLatin1(focused->metaObject()->className())
+                                        : u"nothing"_s));
+        }
         m_app->shootAll(u"payment_waiting"_s);
 
         QString shown;
@@ -329,6 +371,15 @@ private slots:
         QVERIFY(m_app->waitForText(u"پرداخت انجام شد"_s));
         QVERIFY(m_app->findNamed(u"referenceId"_s));
         QVERIFY(!m_app->findNamed(u"referenceId"_s)->property("text").toString().isEmpty());
+        // Drawn as paid: the green circle with a check mark, the title in green.
+        m_app->settle();
+        QQuickItem *circle = m_app->findNamed(u"paymentStatusCircle"_s);
+        QVERIFY(circle);
+        const QPointF edge =
+            circle->mapToScene(QPointF(8, circle->height() / 2)) * m_app->window()->devicePixelRatio();
+        QCOMPARE(m_app->window()->grabWindow().pixelColor(edge.toPoint()), QColor(0x90C02D));
+        QCOMPARE(m_app->findNamed(u"paymentStatusIcon"_s)->property("text").toString(), u"check"_s);
+        QCOMPARE(m_app->findNamed(u"paymentTitle"_s)->property("color").value<QColor>(), QColor(0x90C02D));
         m_app->shootAll(u"payment_done"_s);
 
         QVERIFY(m_app->clickText(u"صفحه اصلی"_s));
@@ -376,6 +427,21 @@ private slots:
         QTRY_VERIFY(!cart.loading());
         QCOMPARE(cart.total(), 0);
         m_app->shootAll(u"cart_empty"_s);
+    }
+
+    // "/search" is an empty page with its top bar, whose back arrow leads back.
+    void searchIsAnEmptyPage()
+    {
+        const QString before = m_app->currentLocation();
+        Router::instance().push(u"/search"_s);
+        QVERIFY(m_app->waitForScreen(u"SearchScreen"_s));
+        QVERIFY(!m_app->findText(u"SearchScreen"_s));
+        QVERIFY(!m_app->findText(u"/search"_s));
+        QQuickItem *back = m_app->findNamed(u"backButton"_s);
+        QVERIFY(back);
+        m_app->shootAll(u"search"_s);
+        m_app->click(back);
+        QTRY_COMPARE(m_app->currentLocation(), before);
     }
 };
 

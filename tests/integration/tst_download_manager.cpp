@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -587,6 +589,38 @@ private slots:
         QVERIFY(QFile::exists(victim));
         QVERIFY(QFileInfo(QDir(m_folder).filePath(u"link.pdf"_s)).isSymLink());
         QVERIFY(QFile::exists(QDir(m_folder).filePath(u"sub/inner.pdf"_s)));
+    }
+
+    // A file that cannot be removed makes the clearing fail, so nobody is told "cleared".
+    void clearReportsAFileItCouldNotRemove()
+    {
+        RawServer server;
+        server.on(u"h.pdf"_s, RawServer::ok(pdfOf(64)));
+        await(DownloadManager::downloadFile(server.url(u"h.pdf"_s), {}, u"t"_s));
+        const QStringList files = filesInFolder();
+        QVERIFY(!files.isEmpty());
+        const QString stuck = QDir(m_folder).filePath(files.first());
+        // Root removes files from a read-only folder; an immutable file stops even root.
+        const bool asRoot = geteuid() == 0;
+        const QFile::Permissions folder = QFile::permissions(m_folder);
+        if (asRoot && QProcess::execute(u"chattr"_s, {u"+i"_s, stuck}) != 0)
+            QSKIP("chattr cannot keep a file from root on this file system");
+        if (!asRoot)
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+        QString failure;
+        try {
+            await(DownloadManager::clear());
+        } catch (const AppException &error) {
+            failure = error.toString();
+        }
+        if (asRoot)
+            QProcess::execute(u"chattr"_s, {u"-i"_s, stuck});
+        else
+            QFile::setPermissions(m_folder, folder);
+        QCOMPARE(failure, u"1 فایل از حافظه پنهان پاک نشد"_s);
+        QVERIFY(QFile::exists(stuck));
+        await(DownloadManager::clear()); // removable again: no failure
+        QVERIFY(!QFile::exists(stuck));
     }
 
     void registryRecordsRoundTrip()

@@ -164,6 +164,38 @@ private slots:
         QCOMPARE(calls(), QStringList{u"GET cart"_s});
     }
 
+    // A collection one of whose lessons is a line is covered too: adding it would charge the
+    // lesson twice unless the service happened to replace the line. A line stays removable.
+    void collectionOfALessonLineIsNotSent()
+    {
+        QJsonObject lesson = cartLineJson(11);
+        lesson.insert("collections"_L1, QJsonArray{cartLineJson(10)});
+        QJsonObject answer = cartOf({});
+        answer.insert("data"_L1, QJsonArray{lesson});
+        answer.insert("total"_L1, 1);
+        m_server->on("GET", u"cart"_s, answer);
+        m_server->on("POST", u"cart"_s, QJsonObject{});
+        CartBloc bloc(CartBloc::Backend::standard());
+        bloc.started();
+        QTRY_VERIFY(!bloc.loading());
+        QCOMPARE(bloc.toggleOf(10), CartBloc::Toggle::Included);
+        bloc.toggle(product(10));
+        bloc.added(product(10)); // straight from a product page's main button
+        QTest::qWait(20);
+        QCOMPARE(calls(), QStringList{u"GET cart"_s});
+        QCOMPARE(bloc.toggleOf(11), CartBloc::Toggle::Remove);
+
+        // Both kept by the service: each line's own button still takes it out.
+        QJsonObject collection = cartLineJson(10);
+        collection.insert("products"_L1, QJsonArray{cartLineJson(11)});
+        answer.insert("data"_L1, QJsonArray{collection, lesson});
+        m_server->on("GET", u"cart"_s, answer);
+        bloc.started();
+        QTRY_VERIFY(!bloc.loading());
+        QCOMPARE(bloc.toggleOf(10), CartBloc::Toggle::Remove);
+        QCOMPARE(bloc.toggleOf(11), CartBloc::Toggle::Remove);
+    }
+
     // Emptying removes every line on the service and then shows what the service holds.
     void emptyingRemovesOnTheService()
     {

@@ -75,9 +75,16 @@ private slots:
         for (qint64 id : {1, 2, 3, 99})
             QVERIFY(!cart.isIndirectAdded(id));
         QVERIFY(cart.contains(2) && !cart.contains(11));
-        // The cart button greys only a lesson that a collection line holds; a lesson line's
-        // collection can still be added (it then takes the lesson's place).
-        QVERIFY(cart.coveredByCollection(11) && !cart.coveredByCollection(20));
+        QVERIFY(cart.doubledLines().isEmpty());
+        // A service that kept a lesson line beside the collection that holds it (either way of
+        // saying so): the lesson line is the one charged twice.
+        QJsonObject kept = pricedProductJson(11);
+        QCOMPARE(Cart::fromJson(cartJson({collection, kept})).doubledLines().size(), 1);
+        QCOMPARE(Cart::fromJson(cartJson({collection, kept})).doubledLines().first().id(), 11);
+        kept.insert("collections"_L1, QJsonArray{pricedProductJson(1)});
+        QJsonObject bare = pricedProductJson(1);
+        QCOMPARE(Cart::fromJson(cartJson({bare, kept})).doubledLines().size(), 1);
+        QCOMPARE(Cart::fromJson(cartJson({bare, kept})).doubledLines().first().id(), 11);
 
         // Written back with the 20 product keys and both lists (null when absent), and read again.
         const QJsonObject written = cart.data[2].toJson();
@@ -159,6 +166,11 @@ private slots:
         QTest::newRow("gateway look-alike") << remote << u"https://gateway.example.evil.example/"_s << false;
         QTest::newRow("user info") << remote << u"https://gateway.example@evil.example/"_s << false;
         QTest::newRow("user info on own host") << remote << u"https://u:p@api.tavirel.example/"_s << false;
+        QTest::newRow("@ in the query")
+            << remote << u"https://gateway.example/start?mail=a@b.example"_s << true;
+        QTest::newRow("@ in the path") << remote << u"https://gateway.example/u/@a"_s << true;
+        QTest::newRow("user info, @ in query too")
+            << remote << u"https://x@evil.example/?m=a@gateway.example"_s << false;
         QTest::newRow("javascript") << remote << u"javascript:alert(1)"_s << false;
         QTest::newRow("file") << local << u"file:///etc/passwd"_s << false;
         QTest::newRow("relative") << local << u"/payment/3"_s << false;

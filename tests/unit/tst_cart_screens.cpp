@@ -213,7 +213,38 @@ private slots:
         QTRY_COMPARE(count("GET", u"cart"_s), 1); // read again after the hand-off, not emptied
         QCOMPARE(CartBloc::instance().total(), 1);
         QCOMPARE(cart.waiting()->order().id, 42);
+        // Still paying while the waiting page is open: no second checkout, which would cancel the
+        // order being paid in the browser.
+        QVERIFY(cart.paying() && !cart.canPay());
+        cart.pay();
+        QTest::qWait(20);
+        QCOMPARE(count("POST", u"cart/checkout"_s), 1);
+        cart.waiting()->back();
         QVERIFY(!cart.paying());
+    }
+
+    // A lesson the service kept beside the collection that holds it is never paid twice: the
+    // checkout waits until one of them is taken out.
+    void doubledLessonIsNotCheckedOut()
+    {
+        QJsonObject collection = saleProductJson(1);
+        collection.insert("products"_L1, QJsonArray{saleProductJson(2)});
+        QJsonObject lesson = saleProductJson(2);
+        lesson.insert("title"_L1, u"درس دوم"_s);
+        QJsonObject answer = cartOf({});
+        answer.insert("data"_L1, QJsonArray{collection, lesson});
+        answer.insert("total"_L1, 2);
+        m_server->on("GET", u"cart"_s, answer);
+        CartBloc::instance().started();
+        QTRY_VERIFY(!CartBloc::instance().loading());
+        Opener opener;
+        CartController cart(opener.backend());
+        m_server->clearRequests();
+        cart.pay();
+        QVERIFY(!cart.paying());
+        QVERIFY(Toasts::instance().message().contains(u"«درس دوم»"_s));
+        QTest::qWait(20);
+        QCOMPARE(count("POST", u"cart/checkout"_s), 0);
     }
 
     // A failed checkout, a refused address or a browser that did not take the page: the failure
@@ -295,6 +326,13 @@ private slots:
         QCOMPARE(count("GET", u"orders/42"_s), 1);
         QCOMPARE(waiting.order().status, Order::fromJson(orderJson(status)).status);
         QVERIFY(!Toasts::instance().message().isEmpty());
+
+        // Answered, and still not paid: said, not silently unchanged.
+        Toasts::instance().clear();
+        m_server->on("GET", u"orders/42"_s, QJsonObject{{"data"_L1, orderJson(status)}});
+        waiting.recheck();
+        QTRY_VERIFY(!waiting.rechecking());
+        QCOMPARE(Toasts::instance().message() == u"پرداخت این سفارش هنوز انجام نشده است"_s, offered);
 
         m_server->on("GET", u"orders/42"_s, QJsonObject{{"data"_L1, orderJson(u"success"_s, true)}});
         waiting.recheck();

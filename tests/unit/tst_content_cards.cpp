@@ -128,7 +128,7 @@ private slots:
     void bookmarkFollowsTheService()
     {
         ContentCardController card;
-        card.setContent(QVariant::fromValue(item())); // no flag: not bookmarked
+        card.setContent(QVariant::fromValue(item({{"favorite"_L1, false}})));
         QVERIFY(!card.favorite());
         QSignalSpy toggled(&card, &ContentCardController::favoriteToggled);
         m_server->on("POST", u"favorites"_s,
@@ -146,6 +146,35 @@ private slots:
         QVERIFY(card.favorite());
         QCOMPARE(toggled.size(), 1);
         QTRY_VERIFY(Toasts::instance().showing());
+    }
+
+    // An item without the flag (the bookmark list's) is shown bookmarked; a tap whose answer has
+    // no flag either shows it removed, never "added" while the service removed it.
+    void flaglessBookmarkIsShownAsBookmarked()
+    {
+        ContentCardController card;
+        card.setContent(QVariant::fromValue(item()));
+        QVERIFY(card.favorite());
+        QSignalSpy toggled(&card, &ContentCardController::favoriteToggled);
+        m_server->on("POST", u"favorites"_s, QJsonObject{{"data"_L1, QJsonObject{{"objectId"_L1, 5}}}});
+        card.toggleFavorite();
+        QTRY_COMPARE(toggled.size(), 1);
+        QCOMPARE(toggled.first().first().toBool(), false);
+        QVERIFY(!card.favorite());
+    }
+
+    // A card keeps its own copy of its item, but takes another item when its row is given one
+    // (a list refreshed in place): it never shows one item's note with another's title.
+    void cardFollowsItsItemById()
+    {
+        ContentCardController card;
+        card.setContent(QVariant::fromValue(item({{"note"_L1, u"یادداشت ۵"_s}})));
+        card.setContent(QVariant::fromValue(item({{"note"_L1, u"کهنه"_s}}))); // same item, rebuilt
+        QCOMPARE(card.noteText(), u"یادداشت ۵"_s);
+        card.setContent(QVariant::fromValue(Content::fromJson(content(6, {{"favorite"_L1, false}}))));
+        QCOMPARE(card.item().id, 6);
+        QVERIFY(!card.hasNote());
+        QVERIFY(!card.favorite());
     }
 
     void refusedNoteKeepsTheText()

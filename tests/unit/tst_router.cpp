@@ -351,26 +351,18 @@ private slots:
         }
     }
 
-    // Every screen a row names is built, with its file in the resources, or deliberately shown by
-    // the placeholder, in which case no file of that screen exists yet.
+    // Every screen a row names is built, with its file in the resources: no stand-in screen that
+    // prints the route's name is left.
     void rowViewExists_data() { addRouteRows(true); }
     void rowViewExists()
     {
         QFETCH(int, index);
         const RouteView &view = *Router::routeTable().at(index).target.view;
         QVERIFY(!view.screen.isEmpty());
+        QVERIFY2(view.isBuilt(), qPrintable(view.screen));
         QVERIFY2(inResources(view.url()), qPrintable(view.url()));
-        if (view.isBuilt()) {
-            QCOMPARE(view.url(), u"qrc:/Tavirel/"_s + view.file);
-            QCOMPARE(QFileInfo(view.file).fileName(), view.screen + u".qml"_s);
-        } else {
-            QStringList built;
-            for (QDirIterator it(u":/Tavirel"_s, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-                built << it.nextFileInfo().fileName();
-            QVERIFY(built.contains(u"PlaceholderScreen.qml"_s));
-            QVERIFY2(!built.contains(view.screen + u".qml"_s),
-                     qPrintable(view.screen + u" is built but its route still shows the placeholder"_s));
-        }
+        QCOMPARE(view.url(), u"qrc:/Tavirel/"_s + view.file);
+        QCOMPARE(QFileInfo(view.file).fileName(), view.screen + u".qml"_s);
     }
     void errorScreenExists()
     {

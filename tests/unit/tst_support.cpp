@@ -401,6 +401,18 @@ private slots:
         }
     }
 
+    // The form says what travels with the ticket before it is sent.
+    void newTicketShowsWhatIsAttached()
+    {
+        CreateTicketController controller;
+        QCOMPARE(controller.attachmentText(), QString());
+        controller.setTestId(u"12"_s);
+        QCOMPARE(controller.attachmentText(), u"همراه این درخواست: سوال شماره \u206612\u2069"_s);
+        controller.setProductId(u"3"_s);
+        QCOMPARE(controller.attachmentText(),
+                 u"همراه این درخواست: سوال شماره \u206612\u2069، محصول شماره \u20663\u2069"_s);
+    }
+
     void newTicketFromAReport()
     {
         m_server->on(

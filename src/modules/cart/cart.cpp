@@ -91,10 +91,18 @@ bool Cart::isIndirectAdded(qint64 productId) const
     });
 }
 
-bool Cart::coveredByCollection(qint64 productId) const
+QList<CartProduct> Cart::doubledLines() const
 {
-    return std::any_of(data.begin(), data.end(),
-                       [productId](const CartProduct &line) { return holds(line.products, productId); });
+    QList<CartProduct> doubled;
+    for (const CartProduct &line : data) {
+        const bool heldByAnother = std::any_of(data.begin(), data.end(), [&line](const CartProduct &other) {
+            return other.id() != line.id() &&
+                   (holds(other.products, line.id()) || (holds(line.collections, other.id())));
+        });
+        if (heldByAnother)
+            doubled << line;
+    }
+    return doubled;
 }
 
 Cart Cart::fromJson(const QJsonObject &json)

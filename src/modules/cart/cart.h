@@ -73,9 +73,9 @@ public:
     // Whether the product is covered without a line of its own: a single lesson of a collection
     // line, or a collection of a line.
     bool isIndirectAdded(qint64 productId) const;
-    // Whether a collection line already holds the product as one of its lessons. (A collection one
-    // of whose lessons is a line can still be added: the service then replaces the lesson line.)
-    bool coveredByCollection(qint64 productId) const;
+    // The lines another line covers as well: a lesson line beside a collection line that holds it.
+    // Paying for such a cart would charge the lesson twice.
+    QList<CartProduct> doubledLines() const;
 
     bool operator==(const Cart &) const = default;
     static Cart fromJson(const QJsonObject &json);

@@ -173,8 +173,8 @@ QCoro::Task<> CartBloc::_onCartStarted(quint64 epoch)
 
 QCoro::Task<> CartBloc::_onCartItemAdded(Product item, quint64 epoch)
 {
-    if (m_state.cart.contains(item.id) || m_state.cart.coveredByCollection(item.id))
-        co_return; // already covered: a repeated tap
+    if (m_state.cart.contains(item.id) || m_state.cart.isIndirectAdded(item.id))
+        co_return; // already covered: a repeated tap, or a lesson of a collection in the cart
     QPointer<CartBloc> self(this);
     std::exception_ptr error;
     try {
@@ -263,9 +263,10 @@ void CartBloc::_onCartClear()
 
 CartBloc::Toggle CartBloc::toggleOf(qint64 productId) const
 {
-    if (m_state.cart.coveredByCollection(productId))
-        return Toggle::Included;
-    return m_state.cart.contains(productId) ? Toggle::Remove : Toggle::Add;
+    // A line of its own can always be taken out, even one that another line covers too.
+    if (m_state.cart.contains(productId))
+        return Toggle::Remove;
+    return m_state.cart.isIndirectAdded(productId) ? Toggle::Included : Toggle::Add;
 }
 
 void CartBloc::toggle(const Product &product)

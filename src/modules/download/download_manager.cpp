@@ -404,14 +404,19 @@ QCoro::Task<> DownloadManager::clear()
         co_return;
     cancel();
     const QDir root(m.root);
+    int kept = 0;
     if (!m.root.isEmpty() && root.exists()) {
         // Only regular files directly inside the folder: never a link, never a sub-folder.
         for (const QFileInfo &info : root.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (info.isFile() && !info.isSymLink() && info.absolutePath() == root.absolutePath())
-                QFile::remove(info.absoluteFilePath());
+            if (info.isFile() && !info.isSymLink() && info.absolutePath() == root.absolutePath() &&
+                !QFile::remove(info.absoluteFilePath()))
+                ++kept;
         }
     }
     m.registry->clear();
+    // A file left behind is a failure to report, not a cleared cache.
+    if (kept > 0)
+        throw AppException(QString::number(kept) + u" فایل از حافظه پنهان پاک نشد"_s, {});
 }
 
 #include "download_manager.moc"

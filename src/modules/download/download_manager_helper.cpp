@@ -47,7 +47,15 @@ QString DownloadJob::sizeText() const
 {
     if (m_total <= 0)
         return {};
-    return common_helper::readableFileSize(m_received) + u" از "_s + common_helper::readableFileSize(m_total);
+    return sizeLine(m_received, m_total);
+}
+
+QString DownloadJob::sizeLine(qint64 received, qint64 total)
+{
+    constexpr QChar kLeftToRightIsolate(0x2066);
+    constexpr QChar kPopIsolate(0x2069);
+    return kLeftToRightIsolate + common_helper::readableFileSize(received) + kPopIsolate + u" از "_s +
+           kLeftToRightIsolate + common_helper::readableFileSize(total) + kPopIsolate;
 }
 
 void DownloadJob::start()
@@ -141,8 +149,10 @@ QCoro::Task<> LinkOpener::open(QString link, qint64 id, QString title)
         } catch (...) {
             qCDebug(lcTavirel) << "openLinkFile: the desktop opener failed";
         }
-        if (handed)
+        if (handed) {
+            emit openedOnDesktop(title);
             co_return;
+        }
         // No desktop viewer took it: the file is shown in the app's own viewer instead.
     }
 

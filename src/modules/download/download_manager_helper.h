@@ -40,6 +40,9 @@ public:
     qint64 total() const { return m_total; }
     // "received از total", both readable sizes; empty until a length is known.
     QString sizeText() const;
+    // The same line for any two sizes. Each size is isolated left to right, so that in the
+    // right-to-left dialog it reads "1.3 MB از 4.0 MB" and not with its parts mixed.
+    static QString sizeLine(qint64 received, qint64 total);
     bool isClosed() const { return m_closed; }
 
     // Starts the download; later calls do nothing.
@@ -90,6 +93,8 @@ signals:
     void downloadRequested(DownloadJob *job);
     // The in-app PDF viewer must open this file or link.
     void pdfRequested(const QString &link, const QString &title);
+    // A PDF went to the desktop's own viewer; nothing opens in the app.
+    void openedOnDesktop(const QString &title);
     // One open ended (whatever happened), so cards can look at their file again.
     void openFinished(const QString &link);
 

@@ -7,6 +7,26 @@ using namespace Qt::StringLiterals;
 
 namespace payment_url {
 
+namespace {
+
+// The part between "scheme://" and the first "/", "?" or "#": where user information would sit.
+QStringView authorityOf(QStringView address)
+{
+    const qsizetype start = address.indexOf(u"://");
+    if (start < 0)
+        return {};
+    const QStringView rest = address.mid(start + 3);
+    qsizetype end = rest.size();
+    for (const QChar stop : {u'/', u'?', u'#', u'\\'}) {
+        const qsizetype at = rest.indexOf(stop);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return rest.left(end);
+}
+
+} // namespace
+
 std::optional<QUrl> checkedPaymentUrl(const QString &address, const QUrl &apiBase,
                                       const QStringList &gatewayHosts)
 {
@@ -16,7 +36,8 @@ std::optional<QUrl> checkedPaymentUrl(const QString &address, const QUrl &apiBas
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return std::nullopt;
-    if (!url.userName().isEmpty() || !url.password().isEmpty() || address.contains(u'@'))
+    // An "@" in the path or the query is the gateway's business; before the host it is a login.
+    if (!url.userName().isEmpty() || !url.password().isEmpty() || authorityOf(address).contains(u'@'))
         return std::nullopt;
     // http only while the service itself is on this machine.
     const QString scheme = url.scheme().toLower();

@@ -141,9 +141,6 @@ Page {
     }
 
     footer: Column {
-        PlayerView {
-            width: parent.width
-        }
         Item {
             width: 1
             height: 12

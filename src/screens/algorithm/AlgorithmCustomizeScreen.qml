@@ -126,7 +126,6 @@ Page {
         anchors.bottom: parent.bottom
         spacing: 0
 
-        PlayerView { Layout.fillWidth: true }
         Button {
             objectName: "saveButton"
             Layout.fillWidth: true

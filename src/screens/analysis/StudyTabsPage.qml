@@ -126,6 +126,4 @@ Page {
             }
         }
     }
-
-    footer: PlayerView {}
 }

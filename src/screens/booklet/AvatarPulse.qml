@@ -19,6 +19,8 @@ Item {
     implicitHeight: 36
 
     onAnimateChanged: if (animate && !cycle.running) cycle.restart()
+    // A hidden ring lets its cycle end; shown again (back on its tab), it picks up the pulse.
+    onVisibleChanged: if (visible && animate && !cycle.running) cycle.restart()
     Component.onCompleted: if (animate) cycle.restart()
 
     Rectangle {

@@ -12,11 +12,20 @@ Item {
     required property var booklet
     property int position: 0
     readonly property alias state_: file
+    // The booklets tab's own colour.
+    readonly property color tint: Theme.dark ? "#BD7160" : "#FF9781"
+
+    function open() {
+        file.openFile(root.booklet.id, root.booklet.title)
+    }
 
     opacity: 0
     // The list hands its keyboard focus to this item, not to the card inside.
     Accessible.role: Accessible.ListItem
     Accessible.name: root.booklet.title
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
+    Keys.onSpacePressed: root.open()
 
     BookletCardState {
         id: file
@@ -38,12 +47,13 @@ Item {
             border.color: card.visualFocus || root.activeFocus ? Theme.focusRing : Theme.divider
             border.width: card.visualFocus || root.activeFocus ? 2 : 1
         }
-        onClicked: file.openFile(root.booklet.id, root.booklet.title)
+        onClicked: root.open()
 
         contentItem: RowLayout {
             spacing: 8
             BookletIcon {
                 booklet: root.booklet
+                tint: root.tint
             }
             PrimaryText {
                 Layout.fillWidth: true
@@ -58,7 +68,7 @@ Item {
                 objectName: "downloadState"
                 text: file.downloaded === true ? "download_done" : "download"
                 size: 20
-                color: file.downloaded === true ? "#008000" : Theme.primary
+                color: file.downloaded === true ? "#008000" : root.tint
             }
         }
     }

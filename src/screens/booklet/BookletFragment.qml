@@ -54,7 +54,8 @@ Item {
             Layout.preferredHeight: Math.max(56, 80 - Math.max(0, grid.contentY - grid.originY + grid.topMargin))
             Material.foreground: Theme.onAppBar
             Material.theme: Material.Dark
-            background: Rectangle { color: Theme.primary }
+            // The tab's own colour, as its cards' icons.
+            background: Rectangle { color: Theme.dark ? "#BD7160" : "#FF9781" }
 
             RowLayout {
                 anchors.fill: parent

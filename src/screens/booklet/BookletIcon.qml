@@ -7,6 +7,8 @@ Item {
     id: root
 
     required property var booklet
+    // The booklets tab's own colour.
+    property color tint: Theme.dark ? "#BD7160" : "#FF9781"
     readonly property bool pulsing: !root.booklet.isPdf && PlayerProvider.loaded
                                     && PlayerProvider.currentOriginalUrl === root.booklet.link
 
@@ -14,11 +16,12 @@ Item {
     implicitHeight: 36
 
     MaterialIcon {
+        objectName: "bookletPdfIcon"
         anchors.centerIn: parent
         visible: root.booklet.isPdf
         text: "picture_as_pdf"
         size: 20
-        color: Theme.primary
+        color: root.tint
     }
 
     AvatarPulse {
@@ -26,13 +29,14 @@ Item {
         anchors.centerIn: parent
         visible: !root.booklet.isPdf
         animate: root.pulsing
-        color: Theme.primary
+        color: root.tint
 
         MaterialIcon {
+            objectName: "bookletPlayIcon"
             anchors.centerIn: parent
             text: "play_circle"
             size: 20
-            color: Theme.primary
+            color: root.tint
         }
     }
 }

@@ -11,6 +11,9 @@ Page {
     id: page
 
     property var route
+    // While the waiting page is open nothing else is on screen, the player bar included.
+    readonly property bool paymentOpen: controller.waiting !== null
+    readonly property bool hidesPlayer: paymentOpen
 
     function goBack() {
         if (StackView.view && StackView.view.depth > 1)
@@ -29,7 +32,7 @@ Page {
     }
 
     header: ToolBar {
-        visible: controller.display === CartController.Lines
+        visible: controller.display === CartController.Lines && !page.paymentOpen
         implicitHeight: visible ? 56 : 0
         Material.foreground: Theme.onAppBar
         background: Rectangle { color: Theme.appBar }
@@ -84,7 +87,7 @@ Page {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: controller.display === CartController.Lines
+        visible: controller.display === CartController.Lines && !page.paymentOpen
 
         Item {
             Layout.fillWidth: true
@@ -174,20 +177,17 @@ Page {
                 }
             }
         }
-        PlayerView {
-            Layout.fillWidth: true
-        }
     }
 
     CartEmptyView {
         anchors.fill: parent
-        visible: controller.display === CartController.Empty
+        visible: controller.display === CartController.Empty && !page.paymentOpen
         onCloseTapped: page.goBack()
     }
 
     Item {
         anchors.fill: parent
-        visible: controller.display === CartController.Error
+        visible: controller.display === CartController.Error && !page.paymentOpen
         Rectangle {
             anchors.fill: parent
             color: Theme.background

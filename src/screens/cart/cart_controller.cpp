@@ -112,7 +112,15 @@ void CartController::setPaying(bool paying)
 void CartController::pay()
 {
     if (!canPay())
-        return; // nothing to pay, the cart is changing, or a payment is being prepared
+        return; // nothing to pay, the cart is changing, or a payment is open
+    const QList<CartProduct> doubled = CartBloc::instance().cart().doubledLines();
+    if (!doubled.isEmpty()) {
+        // The service kept a lesson beside the collection that holds it: never charge it twice.
+        toast::showToastFail(
+            u"«"_s + doubled.first().title() +
+            u"» در مجموعه‌ای از همین سبد هست؛ پیش از پرداخت آن را از سبد بردارید"_s);
+        return;
+    }
     setPaying(true);
     startDetached(runPay(), "pay");
 }
@@ -152,9 +160,11 @@ QCoro::Task<> CartController::runPay()
     }
     // Handed over: the service still holds the cart until the order is paid.
     CartBloc::instance().started();
+    // The payment stays open, and no second checkout can start, until the waiting page is left.
     self->m_waiting = new PaymentWaitingController(checkout->data, self);
+    connect(self->m_waiting, &PaymentWaitingController::closed, self.data(),
+            [cart = self.data()] { cart->setPaying(false); });
     emit self->waitingChanged();
-    self->setPaying(false);
 }
 
 bool CartController::handleBack()

@@ -13,7 +13,10 @@
 // The cart screen: the totals as text, the clear question, and the payment. Paying checks the
 // service's cart out once, hands the payment page to the browser and then shows the waiting page
 // with the order; a checkout that fails, or a page that cannot be handed over, shows the failure
-// and leaves the cart as it is. The cart is read again only after the hand-off.
+// and leaves the cart as it is. The cart is read again only after the hand-off. The screen is
+// paying from the tap until the waiting page is left, so a second checkout (which would cancel
+// the order being paid) cannot start meanwhile. A cart that holds a lesson twice (its own line
+// and inside a collection line) is not checked out.
 class CartController : public QObject
 {
     Q_OBJECT

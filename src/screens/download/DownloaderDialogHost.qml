@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tavirel
 
-// Shows the downloader dialog for each download that openLinkFile asks for.
+// Shows the downloader dialog for each download that openLinkFile asks for, and says where a PDF
+// went when the desktop's viewer took it.
 Item {
     id: root
 
@@ -18,6 +19,9 @@ Item {
         function onDownloadRequested(job) {
             const dialog = dialogComponent.createObject(root, { job: job })
             dialog.open()
+        }
+        function onOpenedOnDesktop(title) {
+            Toasts.showToastSuccess("فایل در نمایشگر PDF سیستم باز شد")
         }
     }
 }

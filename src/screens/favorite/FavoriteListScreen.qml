@@ -79,6 +79,4 @@ Page {
             }
         }
     }
-
-    footer: PlayerView {}
 }

@@ -41,7 +41,8 @@ Item {
             width: 200
             height: 200
             radius: 100
-            color: Theme.primaryLight
+            objectName: "emptyCircle"
+            color: Theme.secondary // the accent colour
             Image {
                 anchors.centerIn: parent
                 width: 140

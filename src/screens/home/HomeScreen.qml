@@ -80,12 +80,6 @@ Page {
                     Loader { active: false; sourceComponent: Component { ProfileFragment {} } }
                 }
 
-                PlayerView {
-                    backdrop: tabs
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                }
 
                 RoundButton {
                     id: cartButton

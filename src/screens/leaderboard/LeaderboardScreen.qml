@@ -75,7 +75,6 @@ Page {
         objectName: "rankList"
         visible: !controller.loading && controller.loaded && controller.errorText === ""
         anchors.fill: parent
-        anchors.bottomMargin: player.height
         model: controller.entries
         spacing: 8
         clip: true
@@ -137,13 +136,5 @@ Page {
         details: controller.details
         onAdoptTapped: controller.adopt()
         onClosed: controller.closeDetails()
-    }
-
-    PlayerView {
-        id: player
-
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
     }
 }

@@ -90,10 +90,4 @@ Page {
             style: Typography.secondaryTypographyStyle()
         }
     }
-
-    PlayerView {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-    }
 }

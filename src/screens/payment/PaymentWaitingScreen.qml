@@ -12,11 +12,15 @@ Rectangle {
     // Null for a moment while the cart screen is torn down, before this page goes.
     required property PaymentWaitingController controller
     readonly property var order: controller ? controller.order : ({ "id": 0, "status": -1 })
-    readonly property color statusColor: order.status === OrderStatus.success ? "#90C02D"
-                                         : order.status === OrderStatus.fail ? "#B92121" : Theme.primary
+    readonly property int tone: controller ? controller.tone : PaymentWaitingController.Waiting
+    readonly property color statusColor: tone === PaymentWaitingController.Paid ? "#90C02D"
+                                         : tone === PaymentWaitingController.Failed ? "#B92121" : Theme.primary
 
     objectName: "paymentWaiting"
     color: "#4679F7"
+    // The only thing on screen while it is open: it takes the keyboard from the cart below.
+    focus: true
+    Component.onCompleted: closeButton.forceActiveFocus()
 
     // Keeps clicks from reaching the cart below.
     MouseArea {
@@ -24,6 +28,8 @@ Rectangle {
     }
 
     ToolButton {
+        id: closeButton
+
         objectName: "paymentClose"
         anchors.top: parent.top
         anchors.left: parent.left
@@ -85,17 +91,18 @@ Rectangle {
                     spacing: 0
 
                     Rectangle {
+                        objectName: "paymentStatusCircle"
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: 80
                         implicitHeight: 80
                         radius: 40
                         color: root.statusColor
                         MaterialIcon {
+                            objectName: "paymentStatusIcon"
                             anchors.centerIn: parent
                             size: 50
                             color: "white"
-                            text: root.order.status === OrderStatus.success ? "check"
-                                  : root.order.status === OrderStatus.fail ? "close" : "payment"
+                            text: root.controller?.statusIcon ?? "payment"
                         }
                     }
                     BoldText {
@@ -105,8 +112,7 @@ Rectangle {
                         Layout.topMargin: 18
                         text: root.controller?.title ?? ""
                         size: 20
-                        color: root.order.status === OrderStatus.success ? "#90C02D"
-                               : root.order.status === OrderStatus.fail ? "#B92121" : Theme.titleText
+                        color: root.tone === PaymentWaitingController.Waiting ? Theme.titleText : root.statusColor
                     }
                     RowLayout {
                         Layout.fillWidth: true

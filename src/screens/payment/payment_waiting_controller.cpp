@@ -43,6 +43,33 @@ QString PaymentWaitingController::amountText() const
     return common_helper::formatCurrency(m_order.total) + u" تومان"_s;
 }
 
+PaymentWaitingController::Tone PaymentWaitingController::tone() const
+{
+    switch (m_order.status) {
+    case OrderStatus::success:
+        return Tone::Paid;
+    case OrderStatus::fail:
+        return Tone::Failed;
+    case OrderStatus::paying:
+    case OrderStatus::pending:
+        break;
+    }
+    return Tone::Waiting;
+}
+
+QString PaymentWaitingController::statusIcon() const
+{
+    switch (tone()) {
+    case Tone::Paid:
+        return u"check"_s;
+    case Tone::Failed:
+        return u"close"_s;
+    case Tone::Waiting:
+        break;
+    }
+    return u"payment"_s;
+}
+
 void PaymentWaitingController::recheck()
 {
     if (m_rechecking)
@@ -64,10 +91,15 @@ QCoro::Task<> PaymentWaitingController::runRecheck()
     }
     if (!self)
         co_return;
-    if (answer && !(*answer == self->m_order)) {
-        self->m_order = *answer;
-        emit self->orderChanged();
-    } else if (!answer) {
+    if (answer) {
+        if (!(*answer == self->m_order)) {
+            self->m_order = *answer;
+            emit self->orderChanged();
+        }
+        // Asked and answered, but nothing to show yet: say so rather than look unchanged.
+        if (self->awaitingPayment())
+            toast::showToastFail(u"پرداخت این سفارش هنوز انجام نشده است"_s);
+    } else {
         qCDebug(lcTavirel).noquote() << u"error in refresh order: "_s + failure;
         toast::showToastFail(failure); // the order shown stays as it was
     }
@@ -77,6 +109,10 @@ QCoro::Task<> PaymentWaitingController::runRecheck()
 
 void PaymentWaitingController::back()
 {
+    QPointer<PaymentWaitingController> self(this);
+    emit closed();
+    if (!self)
+        return;
     Router::instance().go(u"/dashboard"_s);
     eventBus().post<RestartAppEvent>();
 }

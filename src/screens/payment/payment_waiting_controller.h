@@ -24,8 +24,14 @@ class PaymentWaitingController : public QObject
     Q_PROPERTY(bool showHome READ showHome NOTIFY orderChanged)
     Q_PROPERTY(QString title READ title NOTIFY orderChanged)
     Q_PROPERTY(QString amountText READ amountText NOTIFY orderChanged)
+    Q_PROPERTY(Tone tone READ tone NOTIFY orderChanged)
+    Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY orderChanged)
 
 public:
+    // How the status is drawn: green for paid, red for failed, the primary colour otherwise.
+    enum class Tone { Waiting, Paid, Failed };
+    Q_ENUM(Tone)
+
     using OrderSource = std::function<QCoro::Task<Order>(qint64)>;
 
     explicit PaymentWaitingController(Order order, QObject *parent = nullptr, OrderSource getOrder = {});
@@ -37,6 +43,9 @@ public:
     bool showHome() const { return m_order.status != OrderStatus::paying; }
     QString title() const;
     QString amountText() const;
+    Tone tone() const;
+    // The icon on the status circle: a check mark, a cross, or a payment card.
+    QString statusIcon() const;
 
     Q_INVOKABLE void recheck();
     // Close and "صفحه اصلی": home, then the application's restart.
@@ -44,6 +53,8 @@ public:
 
 signals:
     void orderChanged();
+    // The page was left (close or "صفحه اصلی").
+    void closed();
     void recheckingChanged();
 
 private:

@@ -35,7 +35,6 @@ Page {
     ErrorView {
         objectName: "planError"
         anchors.fill: parent
-        anchors.bottomMargin: player.height
         visible: plans.display === PagedList.Error
         showRetry: true
         onRetryTapped: plans.refresh()
@@ -62,7 +61,7 @@ Page {
     ColumnLayout {
         visible: plans.display === PagedList.Items || plans.display === PagedList.Empty
         anchors.top: parent.top
-        anchors.bottom: player.top
+        anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, 900)
         spacing: 0
@@ -129,13 +128,5 @@ Page {
                 }
             }
         }
-    }
-
-    PlayerView {
-        id: player
-
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
     }
 }

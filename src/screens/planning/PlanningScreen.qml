@@ -135,7 +135,6 @@ Page {
         anchors.bottom: parent.bottom
         spacing: 0
 
-        PlayerView { Layout.fillWidth: true }
         BusyIndicator {
             objectName: "savingSpinner"
             visible: controller.saving

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Tavirel
 
-// The audio mini player at the bottom of a screen; it takes no space while nothing is loaded.
+// The audio mini player, once in the application window under every page; it takes no space
+// while nothing is loaded. The player's failure toasts and the installation dialog come from here.
 Item {
     id: root
 
@@ -16,10 +17,9 @@ Item {
     objectName: "player-view"
     implicitHeight: shown ? card.implicitHeight + 8 : 0
 
+    // The one bar of the window: it speaks for the player even while a page hides it.
     Connections {
         target: PlayerProvider
-        // Every screen has its bar; only the one on show speaks up.
-        enabled: root.visible && root.Window.window !== null
         function onFailure(message) {
             Toasts.showToastFail(message)
         }

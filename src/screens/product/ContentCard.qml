@@ -21,6 +21,8 @@ Item {
     property bool textSettings: forReading
 
     readonly property bool hasActions: !forReading && !card_.isAnswer
+    // The note and bookmark icons are in the shop's blue.
+    readonly property color shopBlue: Theme.dark ? "#5C6FE1" : "#8998FE"
 
     signal favoriteChanged(bool favorite)
     signal fixTapped
@@ -117,8 +119,9 @@ Item {
                     ToolTip.text: "یادداشت"
                     contentItem: MaterialIcon {
                         text: card_.noteNonEmpty ? "sticky_note_2" : "note_add"
+                        objectName: "noteIcon"
                         size: 22
-                        color: "#1157FA"
+                        color: root.shopBlue
                     }
                     onClicked: root.openNoteEditor()
                 }
@@ -132,8 +135,9 @@ Item {
                     Accessible.checked: card_.favorite
                     contentItem: MaterialIcon {
                         text: card_.favorite ? "bookmark" : "bookmark_border"
+                        objectName: "favoriteIcon"
                         size: 26
-                        color: "#1157FA"
+                        color: root.shopBlue
                         Behavior on scale { NumberAnimation { duration: 150 } }
                         scale: card_.favoriteBusy ? 0.8 : 1
                     }

@@ -219,6 +219,4 @@ Page {
             }
         }
     }
-
-    footer: PlayerView {}
 }

@@ -82,7 +82,8 @@ Page {
             implicitWidth: 200
             implicitHeight: 200
             radius: 100
-            color: Theme.primaryLight
+            objectName: "emptyCircle"
+            color: Theme.secondary // the accent colour
             Image {
                 anchors.centerIn: parent
                 width: 140

@@ -182,10 +182,14 @@ QVariant ContentCardController::content() const
 
 void ContentCardController::setContent(const QVariant &content)
 {
-    if (m_set || !content.canConvert<Content>())
+    if (!content.canConvert<Content>())
+        return;
+    Content next = content.value<Content>();
+    if (m_set && next.id == m_content.id)
         return;
     m_set = true;
-    m_content = content.value<Content>();
+    m_content = std::move(next);
+    m_draft.reset();
     emit contentChanged();
 }
 
@@ -230,8 +234,11 @@ QCoro::Task<> ContentCardController::toggle()
     emit favoriteBusyChanged();
     bool now = false;
     QString failure;
+    // The service flips what the student saw; without a flag in its answer, that is the result.
+    Content shown = m_content;
+    shown.favorite = favorite();
     try {
-        now = co_await favorite_repository::toggleFavorite(m_content);
+        now = co_await favorite_repository::toggleFavorite(shown);
     } catch (...) {
         failure = ::errorText(std::current_exception());
     }

@@ -197,10 +197,14 @@ public:
     explicit ContentCardController(QObject *parent = nullptr);
 
     QVariant content() const;
-    // Taken once: a later rebuild of the list with a changed item does not replace the copy.
+    // Taken once per item: a later rebuild of the list with the same item changed does not replace
+    // the copy (a note or bookmark just made stays); another item (a delegate given a new row after
+    // a refresh) replaces it, so a card never shows one item with another's note or bookmark.
     void setContent(const QVariant &content);
     const Content &item() const { return m_content; }
-    bool favorite() const { return m_content.favorite.value_or(false); }
+    // An item without the flag counts as bookmarked (as the bookmark list sends them): a tap then
+    // removes only a bookmark the student saw.
+    bool favorite() const { return m_content.favorite.value_or(true); }
     bool hasNote() const { return m_content.note.has_value(); }
     bool noteNonEmpty() const { return m_content.note && !m_content.note->isEmpty(); }
     QString noteText() const { return m_content.note.value_or(QString()); }

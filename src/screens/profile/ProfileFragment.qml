@@ -53,13 +53,14 @@ Item {
                 objectName: "profileName"
                 iconName: "person"
                 text: profile.fullName
-                trailing: "arrow"
+                trailing: "edit"
                 Accessible.name: "ویرایش پروفایل: " + profile.fullName
                 onClicked: profile.openProfileEditor()
                 onShown: item => root.reveal(item)
             }
             ProfileTile {
                 objectName: "profileUsername"
+                trailing: "edit"
                 iconName: "phone_android"
                 text: profile.username
                 textLeftToRight: true
@@ -70,6 +71,7 @@ Item {
             ProfileTile {
                 objectName: "profileEmail"
                 visible: profile.email !== ""
+                trailing: "edit"
                 iconName: "email"
                 text: profile.email
                 textLeftToRight: true
@@ -80,6 +82,7 @@ Item {
             ProfileTile {
                 objectName: "profileNationalCode"
                 visible: profile.nationalCode !== ""
+                trailing: "edit"
                 iconName: "fingerprint"
                 text: profile.nationalCode
                 Accessible.name: "ویرایش پروفایل: " + profile.nationalCode

@@ -16,7 +16,7 @@ ItemDelegate {
     property color subtitleColor: Theme.mutedText
     property color textColor: Theme.bodyText
     property color iconColor: Theme.secondary
-    // What sits at the end: "arrow", "switch", "value", "busy", "delete" or "none".
+    // What sits at the end: "arrow", "edit", "switch", "value", "busy", "delete" or "none".
     property string trailing: "arrow"
     property string value
     property color valueColor: Theme.secondary
@@ -110,11 +110,12 @@ ItemDelegate {
             padding: 0
         }
         MaterialIcon {
-            visible: root.trailing === "arrow" || root.trailing === "delete"
-            // An arrow pointing onwards, towards the end of the line.
-            text: root.trailing === "delete" ? "delete" : "arrow_back_ios_new"
+            objectName: "tileTrailingIcon"
+            visible: root.trailing === "arrow" || root.trailing === "delete" || root.trailing === "edit"
+            // An arrow points onwards, towards the end of the line; a pencil says the value is edited.
+            text: root.trailing === "delete" ? "delete" : root.trailing === "edit" ? "edit" : "arrow_back_ios_new"
             color: root.trailing === "delete" ? Theme.mutedText : root.textColor
-            size: root.trailing === "delete" ? 22 : 16
+            size: root.trailing === "arrow" ? 16 : 22
         }
     }
 }

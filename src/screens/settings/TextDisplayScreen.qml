@@ -53,7 +53,7 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, 900)
         contentWidth: width
-        contentHeight: sample.height + 24 + player.height
+        contentHeight: sample.height + 24
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
         ScrollBar.vertical: AppScrollBar {}
@@ -85,13 +85,6 @@ Page {
         }
     }
 
-    PlayerView {
-        id: player
-
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-    }
 
     footer: Item {
         implicitHeight: toolbar.height + 8

@@ -60,6 +60,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
                     BoldText {
+                        objectName: "productTitle"
                         Layout.fillWidth: true
                         size: 14
                         text: root.product.title
@@ -69,12 +70,15 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                     LabelView {
+                        objectName: "testsBadge"
+                        Layout.alignment: Qt.AlignTop
                         visible: root.product.tests > 0
                         text: ShopActions.testsText(root.product.tests)
                         color: Theme.secondary
                     }
                 }
                 SecondaryText {
+                    objectName: "productDescription"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     text: root.product.description
@@ -115,7 +119,9 @@ Item {
 
     LabelView {
         objectName: "discountBadge"
-        visible: root.discount > 0
+        // Over the cover's corner; an owned pack has no cover (the badge would lie over its
+        // title) and no price to discount.
+        visible: root.discount > 0 && !root.product.owned
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.leftMargin: 12

@@ -22,6 +22,13 @@ Item {
     // still active once that has settled.
     Component.onCompleted: Qt.callLater(() => { if (root.active) listModel.start() })
 
+    // The desktop form of pull-to-refresh, as on the other lists.
+    Shortcut {
+        sequences: [StandardKey.Refresh, "Ctrl+R"]
+        enabled: root.active && root.visible
+        onActivated: listModel.refresh()
+    }
+
     ProductListModel {
         id: listModel
     }

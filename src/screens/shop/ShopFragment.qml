@@ -68,6 +68,8 @@ Item {
                     Rectangle {
                         objectName: "cartBadge"
                         visible: CartBloc.total > 0
+                        // Drawn over the icon, not under it, so the number can be read.
+                        z: 1
                         anchors.top: parent.top
                         anchors.right: parent.right
                         anchors.margins: 4

@@ -6,4 +6,5 @@ list(APPEND CORE_QML
     screens/shop/ProductListView.qml
     screens/shop/ProductListLoading.qml
     screens/shop/ProductCard.qml
-    screens/shop/CartToggleButton.qml)
+    screens/shop/CartToggleButton.qml
+    screens/shop/SearchScreen.qml)

@@ -61,6 +61,39 @@ Page {
             width: Math.min(flick.width, 900) - 40
             spacing: 0
 
+            // What goes with the ticket (a reported question, its product).
+            Rectangle {
+                objectName: "ticketAttachment"
+                visible: controller.attachmentText !== ""
+                Layout.fillWidth: true
+                Layout.bottomMargin: 16
+                implicitHeight: attachmentRow.implicitHeight + 16
+                radius: Theme.cardRadius
+                color: Theme.card
+                border.color: Theme.divider
+                Accessible.role: Accessible.StaticText
+                Accessible.name: controller.attachmentText
+                RowLayout {
+                    id: attachmentRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    MaterialIcon {
+                        text: "attach_file"
+                        size: 20
+                        color: Theme.brandOnCard
+                    }
+                    PrimaryText {
+                        objectName: "ticketAttachmentText"
+                        Layout.fillWidth: true
+                        text: controller.attachmentText
+                        textFormat: Text.PlainText
+                        size: 14
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+            }
             BoldText {
                 Layout.fillWidth: true
                 text: "عنوان درخواست"
@@ -119,9 +152,6 @@ Page {
     }
 
     footer: Column {
-        PlayerView {
-            width: parent.width
-        }
         Item {
             width: 1
             height: 8

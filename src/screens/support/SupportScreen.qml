@@ -150,9 +150,6 @@ Page {
     }
 
     footer: Column {
-        PlayerView {
-            width: parent.width
-        }
         FullWidthButton {
             objectName: "newTicketButton"
             width: parent.width

@@ -17,6 +17,9 @@ Item {
     // The list hands its keyboard focus to this item, not to the card inside.
     Accessible.role: Accessible.ListItem
     Accessible.name: root.ticket.subject
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
 
     ItemDelegate {
         id: card

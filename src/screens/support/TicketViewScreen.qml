@@ -201,9 +201,6 @@ Page {
             }
         }
 
-        PlayerView {
-            Layout.fillWidth: true
-        }
     }
 
     // Ctrl+Enter sends from the field.

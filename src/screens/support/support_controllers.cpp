@@ -206,6 +206,20 @@ void CreateTicketController::setTestId(const QString &id)
     setField(m_testId, id);
 }
 
+QString CreateTicketController::attachmentText() const
+{
+    // Each number is its own left-to-right island in the right-to-left line.
+    const auto isolated = [](const QString &id) -> QString { return QChar(0x2066) + id + QChar(0x2069); };
+    QStringList parts;
+    if (!m_testId.isEmpty())
+        parts << u"سوال شماره "_s + isolated(m_testId);
+    if (!m_productId.isEmpty())
+        parts << u"محصول شماره "_s + isolated(m_productId);
+    if (parts.isEmpty())
+        return {};
+    return u"همراه این درخواست: "_s + parts.join(u"، "_s);
+}
+
 QString CreateTicketController::validatorSubject(const QString &text)
 {
     return text.size() < kMinLength ? u"متن عنوان نمی تواند کمتر از ۱۰ کاراکتر باشد"_s : QString();

@@ -108,6 +108,7 @@ class CreateTicketController : public QObject
     Q_PROPERTY(QString subjectError READ subjectError NOTIFY errorsChanged)
     Q_PROPERTY(QString messageError READ messageError NOTIFY errorsChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    Q_PROPERTY(QString attachmentText READ attachmentText NOTIFY fieldsChanged)
 
 public:
     enum Field { Subject, Message };
@@ -127,6 +128,9 @@ public:
     const QString &subjectError() const { return m_subjectError; }
     const QString &messageError() const { return m_messageError; }
     bool sending() const { return m_sending; }
+    // What travels with the ticket besides its text (the question and product of a report), so
+    // the student sees it before sending; empty when nothing does.
+    QString attachmentText() const;
 
     // The message under the field, or an empty text when the value passes.
     Q_INVOKABLE static QString validatorSubject(const QString &text);

@@ -69,7 +69,6 @@ Page {
     ErrorView {
         objectName: "detailsError"
         anchors.fill: parent
-        anchors.bottomMargin: player.height
         visible: !controller.loading && !controller.loaded
         showRetry: true
         onRetryTapped: controller.fetch()
@@ -87,7 +86,7 @@ Page {
         clip: true
         spacing: 12
         topMargin: 12
-        bottomMargin: 12 + player.height
+        bottomMargin: 12
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: controller.contents
         ScrollBar.vertical: AppScrollBar {}
@@ -104,13 +103,6 @@ Page {
         }
     }
 
-    PlayerView {
-        id: player
-
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-    }
 
     footer: Item {
         visible: controller.loaded

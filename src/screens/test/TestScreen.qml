@@ -130,12 +130,6 @@ Page {
                 anchors.fill: parent
                 visible: page.display === TestScreenController.Empty
             }
-            PlayerView {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                visible: page.display !== TestScreenController.Questions
-            }
             Loader {
                 id: practice
 

@@ -175,8 +175,5 @@ Item {
             }
         }
 
-        PlayerView {
-            Layout.fillWidth: true
-        }
     }
 }

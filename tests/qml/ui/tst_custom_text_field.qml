@@ -211,6 +211,36 @@ Item {
             verify(second.input.activeFocus);
         }
 
+        // A field of a few lines (a subject, a chat reply): Enter submits, Shift+Enter breaks the
+        // line, and Tab moves to the next field instead of typing a tab.
+        function test_limitedLinesField() {
+            const second = makeField({
+                "textFieldType": TextFieldType.MULTILINE,
+                "y": 200
+            });
+            const first = makeField({
+                "maxLines": 2,
+                "nextFocus": second
+            });
+            let submitted = 0;
+            first.submitted.connect(() => submitted++);
+            first.input.forceActiveFocus();
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_Return, Qt.ShiftModifier);
+            keyClick(Qt.Key_B);
+            compare(first.text, "a\nb");
+            compare(submitted, 0);
+            keyClick(Qt.Key_Tab);
+            compare(first.text, "a\nb");
+            verify(second.input.activeFocus);
+            keyClick(Qt.Key_C);
+            compare(second.text, "c");
+            first.input.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(submitted, 1);
+            compare(first.text, "a\nb");
+        }
+
         function test_multilineTakesNewLines() {
             const field = makeField({
                 "textFieldType": TextFieldType.MULTILINE

@@ -111,6 +111,7 @@ Item {
                 // At the start of the line: the right edge in right-to-left layout.
                 verify(back.mapToItem(bar, 0, 0).x > bar.width / 2);
                 compare(back.contentItem.text, "arrow_forward");
+                compare(back.ToolTip.text, "بازگشت");
                 mouseClick(back);
                 compare(backs, 1);
             }
