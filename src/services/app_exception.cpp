@@ -20,8 +20,9 @@ const char *AppException::what() const noexcept
     return m_what.constData();
 }
 
-FetchDataException::FetchDataException(std::optional<QString> message, int statusCode)
-    : AppException(std::move(message), u"Error During Communication: "_s), m_statusCode(statusCode)
+FetchDataException::FetchDataException(std::optional<QString> message, int statusCode, Delivery delivery)
+    : AppException(std::move(message), u"Error During Communication: "_s), m_statusCode(statusCode),
+      m_delivery(delivery)
 {}
 
 namespace {

@@ -42,6 +42,11 @@ const QString kActionKey = u"action"_s;
 const QString kTestKey = u"test"_s;
 const QString kCorrectKey = u"correct"_s;
 const QString kStateKey = u"state"_s;
+const QString kBoxBeforeKey = u"boxBefore"_s;
+const QString kFavoriteBeforeKey = u"favoriteBefore"_s;
+const QString kAmbiguousKey = u"ambiguous"_s;
+const QString kLastBoxKey = u"lastBox"_s;
+constexpr int kRewriteMs = 2000;
 
 QString actionText(OutboxEntry::Action action)
 {
@@ -80,6 +85,89 @@ QCoro::Task<> deliver(OutboxEntry entry)
     }
 }
 
+QString encoded(const OutboxEntry &entry)
+{
+    return QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact));
+}
+
+std::optional<OutboxEntry> decoded(const Box *box, const QString &key)
+{
+    return OutboxEntry::fromJson(QJsonDocument::fromJson(box->get(key).toString().toUtf8()).object());
+}
+
+// What a failed send or read means for the entry.
+enum class Failure { notSent, later, ambiguous, refused, signedOut };
+
+struct Verdict
+{
+    Failure failure = Failure::ambiguous;
+    int waitMs = 0;
+    QString text;
+};
+
+// Sorts the failure of a send or a read.
+Verdict classify(const std::exception_ptr &failure)
+{
+    Verdict verdict;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnauthorisedException &) {
+        verdict.failure = Failure::signedOut;
+    } catch (const FetchDataException &error) {
+        verdict.text = error.toString();
+        verdict.waitMs = error.retryAfterMs();
+        const int status = error.statusCode();
+        if (error.delivery() == Delivery::notSent)
+            verdict.failure = Failure::notSent;
+        else if (error.delivery() == Delivery::refused)
+            verdict.failure = Failure::later;
+        else if (status >= 400 && status < 500)
+            verdict.failure = Failure::refused; // the service read it and said no
+        else
+            verdict.failure = Failure::ambiguous; // a lost or unusable answer, another 2xx, a 3xx, a 5xx
+    } catch (const AppException &error) {
+        verdict.failure = Failure::refused;
+        verdict.text = error.toString();
+    } catch (const std::exception &error) {
+        // An answer that does not read as the endpoint's: perhaps not the service's at all.
+        qCWarning(lcTavirel) << "outbox: unreadable answer:" << error.what();
+        verdict.failure = Failure::ambiguous;
+    }
+    return verdict;
+}
+
+QCoro::Task<std::optional<Verdict>> attempt(OutboxEntry entry)
+{
+    std::exception_ptr failure;
+    try {
+        co_await deliver(entry);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return failure ? std::optional(classify(failure)) : std::nullopt;
+}
+
+struct ReadBack
+{
+    std::optional<Verdict> verdict;
+    std::optional<TestDetails> now;
+};
+
+// The question as the service holds it now.
+QCoro::Task<ReadBack> readBack(qint64 id)
+{
+    ReadBack result;
+    std::exception_ptr failure;
+    try {
+        result.now = co_await test_repository::getTest(QString::number(id));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        result.verdict = classify(failure);
+    co_return result;
+}
+
 } // namespace
 
 QJsonObject OutboxEntry::toJson() const
@@ -89,7 +177,56 @@ QJsonObject OutboxEntry::toJson() const
         json.insert(kCorrectKey, correct);
     if (action != Action::favorite)
         json.insert(kStateKey, wire_enum::wireText(state));
+    if (boxBefore > 0)
+        json.insert(kBoxBeforeKey, boxBefore);
+    json.insert(kFavoriteBeforeKey, favoriteBefore);
+    if (lastBox > 0)
+        json.insert(kLastBoxKey, lastBox);
+    if (ambiguous)
+        json.insert(kAmbiguousKey, true);
     return json;
+}
+
+// Whether the service shows what the entry asked for.
+//
+// A bookmark says so exactly: its flag is what the tap asked for, or it is not. A removal is not
+// visible in the question, but removing is idempotent (a second removal leaves the question
+// removed): it is simply sent again. An answer is judged by the box: a right answer in an advancing
+// source (spaced repetition, plan) moves the question up from where it was, a wrong one sends it
+// back to box 1.
+//
+// The service cannot tell when the box cannot show the answer: a wrong answer to a question already
+// in box 1, a right answer in the last box (it stays there, finished), an answer in a browsing
+// source (bookmarks, topic, legal text: boxes do not move), or an entry that does not know its box.
+// These count as delivered, and are not sent again, because:
+//  - An ambiguous failure is, far more often than not, a lost answer to a request the service got:
+//    the request is small and was written in full, and a proxy's 502/504 or a cut reply comes
+//    after the service acted.
+//  - If it was lost after all, the question's schedule is the same either way: a wrong answer in
+//    box 1 leaves it in box 1 and due, a right answer in the last box leaves it due until answered
+//    again, a browsing answer moves nothing. The student meets the question again and the answer is
+//    then recorded. A second copy of a recorded answer, by contrast, can never be taken back and
+//    counts twice in every statistic.
+bool TestOutbox::effectShown(const OutboxEntry &entry, const TestDetails &now)
+{
+    switch (entry.action) {
+    case OutboxEntry::Action::favorite:
+        return now.isFavorite() == !entry.favoriteBefore;
+    case OutboxEntry::Action::remove:
+        return false;
+    case OutboxEntry::Action::answer:
+        break;
+    }
+    const bool advancing = entry.state == TestState::leitner || entry.state == TestState::plan;
+    if (!advancing || entry.boxBefore <= 0)
+        return true; // cannot tell
+    // The box moved (up for a right answer, down for a wrong one; another device's answer in
+    // between counts as moved too), or it could not move.
+    if (now.groupId != entry.boxBefore)
+        return true;
+    if (entry.correct)
+        return entry.lastBox > 0 && entry.boxBefore >= entry.lastBox;
+    return entry.boxBefore <= 1;
 }
 
 std::optional<OutboxEntry> OutboxEntry::fromJson(const QJsonObject &json)
@@ -114,6 +251,10 @@ std::optional<OutboxEntry> OutboxEntry::fromJson(const QJsonObject &json)
             return std::nullopt;
         entry.state = *state;
     }
+    entry.boxBefore = std::max<qint64>(0, json.value(kBoxBeforeKey).toInteger());
+    entry.favoriteBefore = json.value(kFavoriteBeforeKey).toBool();
+    entry.lastBox = std::max(0, json.value(kLastBoxKey).toInt());
+    entry.ambiguous = json.value(kAmbiguousKey).toBool();
     return entry;
 }
 
@@ -121,9 +262,11 @@ TestOutbox::TestOutbox(QObject *parent) : QObject(parent)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { startDetached(pump(), "outbox"); });
+    m_rewrite.setInterval(kRewriteMs);
+    connect(&m_rewrite, &QTimer::timeout, this, &TestOutbox::writeBack);
     // Any answer from the service means it can be reached again: no need to wait out the pause.
     eventBus().subscribe<ServiceReachedEvent>(this, [this] {
-        if (m_retry.isActive())
+        if (m_retry.isActive() && !m_waitAsked)
             sendNow();
     });
     // Signing in (again) starts sending that user's entries; signing out stops.
@@ -152,7 +295,12 @@ void TestOutbox::setUser(const QString &username)
     m_username = username;
     m_held = false;
     if (!same) {
+        writeBack(); // the last chance for the previous user's unwritten entries
+        m_unwritten.clear();
+        m_unremoved.clear();
+        m_rewrite.stop();
         m_retry.stop();
+        m_waitAsked = false;
         m_retryMs = kFirstRetryMs;
         m_box = username.isEmpty() ? nullptr : LocalStore::instance().openBox(boxName(username), kBoxVersion);
         const QStringList keys = orderedKeys();
@@ -162,12 +310,72 @@ void TestOutbox::setUser(const QString &username)
     sendNow();
 }
 
+void TestOutbox::write(Box *box, const QString &key, const OutboxEntry &entry)
+{
+    const bool current = box == m_box;
+    if (box->put(key, encoded(entry))) {
+        if (current && m_unwritten.remove(key))
+            emit pendingChanged();
+        return;
+    }
+    if (!current)
+        return;
+    const bool first = m_unwritten.isEmpty();
+    m_unwritten.insert(key);
+    m_rewrite.start();
+    emit pendingChanged();
+    if (first)
+        toast::showToastFail(
+            u"پاسخ ذخیره نشد: فضای دیسک را بررسی کنید. تا وقتی برنامه باز است ارسال می شود"_s);
+}
+
+void TestOutbox::erase(Box *box, const QString &key)
+{
+    const bool current = box == m_box;
+    if (current)
+        m_unwritten.remove(key);
+    if (!box->remove(key) && current) {
+        // Still in the file: a restart would find it again.
+        m_unremoved.insert(key);
+        m_rewrite.start();
+    }
+}
+
+void TestOutbox::writeBack()
+{
+    if (!m_box) {
+        m_rewrite.stop();
+        return;
+    }
+    const QSet<QString> unwritten = m_unwritten;
+    for (const QString &key : unwritten) {
+        if (!m_box->contains(key)) {
+            m_unwritten.remove(key);
+            continue;
+        }
+        if (m_box->put(key, m_box->get(key)))
+            m_unwritten.remove(key);
+    }
+    const QSet<QString> unremoved = m_unremoved;
+    for (const QString &key : unremoved)
+        if (m_box->contains(key) || m_box->remove(key))
+            m_unremoved.remove(key);
+    if (m_unwritten.isEmpty() && m_unremoved.isEmpty())
+        m_rewrite.stop();
+    if (unwritten.size() != m_unwritten.size())
+        emit pendingChanged();
+}
+
 bool TestOutbox::add(const OutboxEntry &entry)
 {
     if (!m_box || entry.testId <= 0)
         return false;
+    OutboxEntry kept = entry;
+    kept.ambiguous = false;
+    if (kept.action == OutboxEntry::Action::answer && kept.lastBox <= 0)
+        kept.lastBox = UserBloc::instance().state().getAlgorithm().groups;
     const QString key = QString::number(m_nextSequence++).rightJustified(kKeyWidth, u'0');
-    m_box->put(key, QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact)));
+    write(m_box, key, kept);
     emit pendingChanged();
     if (!m_retry.isActive())
         sendNow();
@@ -189,16 +397,21 @@ int TestOutbox::pending() const
 QString TestOutbox::pendingText() const
 {
     const int count = pending();
-    return count > 0 ? QString::number(count) + u" پاسخ در صف ارسال"_s : QString();
+    if (count <= 0)
+        return {};
+    const int notWritten = std::min(count, unwritten());
+    if (notWritten == 0)
+        return QString::number(count) + u" پاسخ در صف ارسال"_s;
+    // Only what the file holds is claimed queued: the rest goes as long as the app stays open.
+    return QString::number(count) + u" پاسخ در انتظار ارسال، "_s + QString::number(notWritten) +
+           u" پاسخ ذخیره نشده"_s;
 }
 
 QList<OutboxEntry> TestOutbox::entries() const
 {
     QList<OutboxEntry> list;
     for (const QString &key : orderedKeys()) {
-        const auto entry =
-            OutboxEntry::fromJson(QJsonDocument::fromJson(m_box->get(key).toString().toUtf8()).object());
-        if (entry)
+        if (const auto entry = decoded(m_box, key))
             list.append(*entry);
     }
     return list;
@@ -216,6 +429,7 @@ QSet<qint64> TestOutbox::waitingTestIds() const
 void TestOutbox::sendNow()
 {
     m_retry.stop();
+    m_waitAsked = false;
     startDetached(pump(), "outbox");
 }
 
@@ -225,36 +439,51 @@ QCoro::Task<> TestOutbox::pump()
         co_return;
     m_sending = true;
     QPointer<TestOutbox> self(this);
+    writeBack();
     while (m_box) {
         Box *box = m_box;
         const QString name = box->name();
         const QStringList keys = orderedKeys();
         if (keys.isEmpty())
             break;
-        const QString &key = keys.first();
-        const auto entry =
-            OutboxEntry::fromJson(QJsonDocument::fromJson(box->get(key).toString().toUtf8()).object());
+        const QString key = keys.first();
+        std::optional<OutboxEntry> entry = decoded(box, key);
         Outcome outcome = Outcome::drop;
-        QString failure;
+        std::optional<Verdict> verdict;
+        bool resolved = false;
         if (entry) {
-            try {
-                co_await deliver(*entry);
-                outcome = Outcome::sent;
-            } catch (const UnauthorisedException &) {
-                outcome = Outcome::hold;
-            } catch (const FetchDataException &error) {
-                outcome = error.isCommunicationFailure() ? Outcome::retry : Outcome::drop;
-                failure = error.toString();
-            } catch (const AppException &error) {
-                failure = error.toString();
-            } catch (const std::exception &error) {
-                qCWarning(lcTavirel) << "outbox: an entry failed:" << error.what();
+            if (entry->ambiguous && entry->action != OutboxEntry::Action::remove) {
+                // Perhaps the service has it already: ask before sending it again.
+                const ReadBack read = co_await readBack(entry->testId);
+                if (!self)
+                    co_return;
+                verdict = read.verdict;
+                if (!verdict && read.now && effectShown(*entry, *read.now))
+                    resolved = true;
+                else if (verdict && verdict->failure == Failure::refused)
+                    verdict->text.clear(); // the question is gone: the entry has nothing left to do
             }
+            if (!verdict && !resolved) {
+                // Marked before it leaves: an end of the app while it is out leaves it to be
+                // resolved at the next start, never sent blindly again.
+                entry->ambiguous = true;
+                if (m_box == box)
+                    write(box, key, *entry);
+                verdict = co_await attempt(*entry);
+                if (!self)
+                    co_return;
+            }
+            if (!verdict)
+                outcome = Outcome::sent;
+            else if (verdict->failure == Failure::signedOut)
+                outcome = Outcome::hold;
+            else if (verdict->failure == Failure::refused)
+                outcome = Outcome::drop;
+            else
+                outcome = Outcome::retry;
         } else {
             qCWarning(lcTavirel) << "outbox: dropped an entry this build cannot read";
         }
-        if (!self)
-            co_return;
         // The box is found again by its name: the user (or the whole store) may have changed while
         // the entry was out, and the pointer taken before may be gone.
         const bool stillCurrent = m_box && m_box->name() == name;
@@ -264,22 +493,33 @@ QCoro::Task<> TestOutbox::pump()
             break;
         }
         if (outcome == Outcome::retry) {
+            // Certainly not received (or turned away unread): it goes again as it is.
+            if (entry && box &&
+                (verdict->failure == Failure::notSent || verdict->failure == Failure::later)) {
+                entry->ambiguous = false;
+                if (box->contains(key))
+                    write(box, key, *entry);
+            }
             if (stillCurrent) {
-                m_retry.start(m_retryMs);
+                m_waitAsked = verdict->waitMs > 0;
+                m_retry.start(std::max(m_retryMs, verdict->waitMs));
                 m_retryMs = std::min(m_retryMs * 2, kLastRetryMs);
             }
             break;
         }
         if (box)
-            box->remove(key);
+            erase(box, key);
         if (stillCurrent) {
             m_retryMs = kFirstRetryMs;
             emit pendingChanged();
         }
-        if (outcome == Outcome::sent && entry)
+        if (outcome == Outcome::sent && entry) {
+            if (resolved)
+                eventBus().post<TestUpdatedEvent>();
             emit sent(*entry);
-        else if (!failure.isEmpty())
-            toast::showToastFail(failure);
+        } else if (verdict && !verdict->text.isEmpty()) {
+            toast::showToastFail(verdict->text);
+        }
     }
     m_sending = false;
 }
