@@ -134,6 +134,9 @@ void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder 
         m_hanging.push_back(shared);
         return;
     }
+    // A raw answer is written past the responder, which must not finish the exchange its own way.
+    if (!reply.raw.isEmpty())
+        m_hanging.push_back(shared);
     QPointer<QTcpSocket> socket = shared->socket();
     auto answer = [shared, socket, reply] {
         if (!socket)
