@@ -380,6 +380,26 @@ private slots:
         QCOMPARE(heard(*m_server), expected);
     }
 
+    // When the read that resolves an entry itself fails before reaching the service, the entry
+    // stays ambiguous: the next round reads again rather than sending blindly.
+    void aFailedReadLeavesTheEntryAmbiguous()
+    {
+        m_server->on("PUT", u"tests/5"_s, dropped());
+        m_outbox->add(answer(5, true, 2));
+        QTRY_VERIFY(m_outbox->retryScheduled());
+        ApiClient::instance().setBaseUrl(QUrl(u"http://127.0.0.1:%1/api/"_s.arg(closedPort())));
+        m_outbox->sendNow();
+        QTRY_VERIFY(m_outbox->retryScheduled());
+        QVERIFY(m_outbox->entries().first().ambiguous);
+
+        ApiClient::instance().setBaseUrl(m_server->baseUrl());
+        m_server->on("GET", u"tests/5"_s, QJsonObject{{"data"_L1, detailsJson(5, 3)}}); // it arrived
+        m_server->clearRequests();
+        m_outbox->sendNow();
+        QTRY_COMPARE(m_outbox->pending(), 0);
+        QCOMPARE(heard(*m_server), QStringList{u"GET tests/5"_s});
+    }
+
     // A removal is not visible in the question, but a second removal changes nothing: it is sent
     // again without asking.
     void anAmbiguousRemovalIsSentAgain()
@@ -392,6 +412,54 @@ private slots:
         m_outbox->sendNow();
         QTRY_COMPARE(m_outbox->pending(), 0);
         QCOMPARE(heard(*m_server), (QStringList{u"DELETE tests/6 state=plan"_s}));
+    }
+
+    // Notes and content bookmarks are the student's work too: kept, sent in order, exactly once. A
+    // content bookmark whose answer was lost is resolved by reading the item back; a note sets a
+    // text, so sending it again changes nothing and it goes again as it is.
+    void contentEntriesAreExactlyOnce_data()
+    {
+        QTest::addColumn<OutboxEntry>("entry");
+        QTest::addColumn<bool>("serviceFavorite");
+        QTest::addColumn<QStringList>("afterTheLoss");
+        OutboxEntry mark;
+        mark.action = OutboxEntry::Action::contentFavorite;
+        mark.testId = 9;
+        OutboxEntry note;
+        note.action = OutboxEntry::Action::note;
+        note.testId = 9;
+        note.note = u"یادداشت"_s;
+        QTest::newRow("bookmark the service has") << mark << true << QStringList{u"GET contents/9"_s};
+        QTest::newRow("bookmark the service lacks")
+            << mark << false << QStringList{u"GET contents/9"_s, u"POST favorites objectId=9 type=content"_s};
+        QTest::newRow("note") << note << false
+                              << QStringList{u"POST notes note=یادداشت objectId=9 type=content"_s};
+    }
+    void contentEntriesAreExactlyOnce()
+    {
+        QFETCH(OutboxEntry, entry);
+        QFETCH(bool, serviceFavorite);
+        QFETCH(QStringList, afterTheLoss);
+        const QString path = entry.action == OutboxEntry::Action::note ? u"notes"_s : u"favorites"_s;
+        m_server->on("POST", path, dropped());
+        m_server->then("POST", path, FakeReply::json(QJsonObject{}));
+        m_server->on("GET", u"contents/9"_s,
+                     QJsonObject{{"data"_L1, QJsonObject{{"id"_L1, 9},
+                                                         {"category"_L1, u"media"_s},
+                                                         {"type"_L1, u"pdf"_s},
+                                                         {"link"_L1, u"https://a/b.pdf"_s},
+                                                         {"favorite"_L1, serviceFavorite}}}});
+        QVERIFY(m_outbox->add(entry));
+        QVERIFY(m_outbox->waitingTestIds().isEmpty()); // no question waits for it
+        QTRY_VERIFY(m_outbox->retryScheduled());
+        // Kept across a restart, still ambiguous.
+        m_outbox.reset();
+        LocalStore::instance().reset();
+        await(initApp());
+        m_server->clearRequests();
+        restartOutbox();
+        QTRY_COMPARE(m_outbox->pending(), 0);
+        QCOMPARE(heard(*m_server), afterTheLoss);
     }
 
     // An entry under way when the application ends is resolved at the next start, never sent
@@ -492,7 +560,16 @@ private slots:
     {
         QFETCH(QJsonObject, json);
         QVERIFY(!OutboxEntry::fromJson(json));
-        for (const OutboxEntry &entry : {answer(5, false), removal(6), bookmark(7)})
+        OutboxEntry note;
+        note.action = OutboxEntry::Action::note;
+        note.testId = 9;
+        note.note = u"متن"_s;
+        OutboxEntry mark;
+        mark.action = OutboxEntry::Action::contentFavorite;
+        mark.testId = 9;
+        mark.favoriteBefore = true;
+        mark.ambiguous = true;
+        for (const OutboxEntry &entry : {answer(5, false), removal(6), bookmark(7), note, mark})
             QCOMPARE(OutboxEntry::fromJson(entry.toJson()), entry);
     }
 };

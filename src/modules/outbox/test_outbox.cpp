@@ -1,7 +1,10 @@
 #include "modules/outbox/test_outbox.h"
 
 #include "modules/account/user_bloc.h"
+#include "modules/favorite/content_favorites.h"
 #include "modules/favorite/favorite_repository.h"
+#include "modules/note/note_repository.h"
+#include "modules/shop/shop_repository.h"
 #include "modules/shop/wire_enum.h"
 #include "modules/test/test_repository.h"
 #include "services/app_exception.h"
@@ -48,6 +51,8 @@ const QString kAmbiguousKey = u"ambiguous"_s;
 const QString kLastBoxKey = u"lastBox"_s;
 constexpr int kRewriteMs = 2000;
 
+const QString kNoteKey = u"note"_s;
+
 QString actionText(OutboxEntry::Action action)
 {
     switch (action) {
@@ -55,10 +60,20 @@ QString actionText(OutboxEntry::Action action)
         return u"answer"_s;
     case OutboxEntry::Action::remove:
         return u"remove"_s;
+    case OutboxEntry::Action::contentFavorite:
+        return u"contentFavorite"_s;
+    case OutboxEntry::Action::note:
+        return u"note"_s;
     case OutboxEntry::Action::favorite:
         break;
     }
     return u"favorite"_s;
+}
+
+bool onQuestion(OutboxEntry::Action action)
+{
+    return action == OutboxEntry::Action::answer || action == OutboxEntry::Action::remove ||
+           action == OutboxEntry::Action::favorite;
 }
 
 // The user's name is outside input: the file name only takes a digest of it.
@@ -81,6 +96,16 @@ QCoro::Task<> deliver(OutboxEntry entry)
         break;
     case OutboxEntry::Action::favorite:
         co_await favorite_repository::toggleTestFavorite(test);
+        break;
+    case OutboxEntry::Action::contentFavorite: {
+        Content content;
+        content.id = entry.testId;
+        content.favorite = entry.favoriteBefore;
+        co_await favorite_repository::toggleFavorite(content);
+        break;
+    }
+    case OutboxEntry::Action::note:
+        co_await note_repository::sendContentNote(entry.testId, entry.note);
         break;
     }
 }
@@ -150,22 +175,36 @@ QCoro::Task<std::optional<Verdict>> attempt(OutboxEntry entry)
 struct ReadBack
 {
     std::optional<Verdict> verdict;
-    std::optional<TestDetails> now;
+    bool shown = false;
 };
 
-// The question as the service holds it now.
-QCoro::Task<ReadBack> readBack(qint64 id)
+// Asks the service what it holds of the entry's question or content item: whether the entry's
+// effect is there.
+QCoro::Task<ReadBack> readBack(OutboxEntry entry)
 {
     ReadBack result;
     std::exception_ptr failure;
     try {
-        result.now = co_await test_repository::getTest(QString::number(id));
+        if (entry.action == OutboxEntry::Action::contentFavorite) {
+            const Content content = co_await shop_repository::getContent(QString::number(entry.testId));
+            result.shown = content.favorite.value_or(false) == !entry.favoriteBefore;
+        } else {
+            const TestDetails now = co_await test_repository::getTest(QString::number(entry.testId));
+            result.shown = TestOutbox::effectShown(entry, now);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
         result.verdict = classify(failure);
     co_return result;
+}
+
+// Sending these again changes nothing the first send did not: a removal leaves the question
+// removed, a note sets the same text.
+bool idempotent(OutboxEntry::Action action)
+{
+    return action == OutboxEntry::Action::remove || action == OutboxEntry::Action::note;
 }
 
 } // namespace
@@ -175,8 +214,10 @@ QJsonObject OutboxEntry::toJson() const
     QJsonObject json{{kActionKey, actionText(action)}, {kTestKey, testId}};
     if (action == Action::answer)
         json.insert(kCorrectKey, correct);
-    if (action != Action::favorite)
+    if (holdsQuestion())
         json.insert(kStateKey, wire_enum::wireText(state));
+    if (action == Action::note && note)
+        json.insert(kNoteKey, *note);
     if (boxBefore > 0)
         json.insert(kBoxBeforeKey, boxBefore);
     json.insert(kFavoriteBeforeKey, favoriteBefore);
@@ -213,6 +254,8 @@ bool TestOutbox::effectShown(const OutboxEntry &entry, const TestDetails &now)
     case OutboxEntry::Action::favorite:
         return now.isFavorite() == !entry.favoriteBefore;
     case OutboxEntry::Action::remove:
+    case OutboxEntry::Action::contentFavorite:
+    case OutboxEntry::Action::note:
         return false;
     case OutboxEntry::Action::answer:
         break;
@@ -239,13 +282,19 @@ std::optional<OutboxEntry> OutboxEntry::fromJson(const QJsonObject &json)
         entry.action = Action::remove;
     else if (action == actionText(Action::favorite))
         entry.action = Action::favorite;
+    else if (action == actionText(Action::contentFavorite))
+        entry.action = Action::contentFavorite;
+    else if (action == actionText(Action::note))
+        entry.action = Action::note;
     else
         return std::nullopt;
     entry.testId = json.value(kTestKey).toInteger();
     if (entry.testId <= 0)
         return std::nullopt;
     entry.correct = json.value(kCorrectKey).toBool();
-    if (entry.action != Action::favorite) {
+    if (entry.action == Action::note && json.value(kNoteKey).isString())
+        entry.note = json.value(kNoteKey).toString();
+    if (entry.holdsQuestion()) {
         const auto state = wire_enum::fromWire<TestState>(json.value(kStateKey).toString());
         if (!state)
             return std::nullopt;
@@ -421,7 +470,7 @@ QSet<qint64> TestOutbox::waitingTestIds() const
 {
     QSet<qint64> ids;
     for (const OutboxEntry &entry : entries())
-        if (entry.action != OutboxEntry::Action::favorite)
+        if (entry.holdsQuestion())
             ids.insert(entry.testId);
     return ids;
 }
@@ -451,17 +500,20 @@ QCoro::Task<> TestOutbox::pump()
         Outcome outcome = Outcome::drop;
         std::optional<Verdict> verdict;
         bool resolved = false;
+        // Whether the entry itself went out this round (not only the read that resolves it): only
+        // then does a failure that left the service untouched say it does not have the entry.
+        bool sendAttempted = false;
         if (entry) {
-            if (entry->ambiguous && entry->action != OutboxEntry::Action::remove) {
+            if (entry->ambiguous && !idempotent(entry->action)) {
                 // Perhaps the service has it already: ask before sending it again.
-                const ReadBack read = co_await readBack(entry->testId);
+                const ReadBack read = co_await readBack(*entry);
                 if (!self)
                     co_return;
                 verdict = read.verdict;
-                if (!verdict && read.now && effectShown(*entry, *read.now))
+                if (!verdict && read.shown)
                     resolved = true;
                 else if (verdict && verdict->failure == Failure::refused)
-                    verdict->text.clear(); // the question is gone: the entry has nothing left to do
+                    verdict.reset(); // the service will not show it: the send itself says what it makes of it
             }
             if (!verdict && !resolved) {
                 // Marked before it leaves: an end of the app while it is out leaves it to be
@@ -469,6 +521,7 @@ QCoro::Task<> TestOutbox::pump()
                 entry->ambiguous = true;
                 if (m_box == box)
                     write(box, key, *entry);
+                sendAttempted = true;
                 verdict = co_await attempt(*entry);
                 if (!self)
                     co_return;
@@ -489,12 +542,17 @@ QCoro::Task<> TestOutbox::pump()
         const bool stillCurrent = m_box && m_box->name() == name;
         box = stillCurrent ? m_box : reopen(name);
         if (outcome == Outcome::hold) {
+            // A refused sign-in is refused before anything is done: nothing to resolve later.
+            if (sendAttempted && box && box->contains(key)) {
+                entry->ambiguous = false;
+                write(box, key, *entry);
+            }
             m_held = true; // until the same user signs in again
             break;
         }
         if (outcome == Outcome::retry) {
             // Certainly not received (or turned away unread): it goes again as it is.
-            if (entry && box &&
+            if (sendAttempted && box &&
                 (verdict->failure == Failure::notSent || verdict->failure == Failure::later)) {
                 entry->ambiguous = false;
                 if (box->contains(key))
@@ -514,11 +572,16 @@ QCoro::Task<> TestOutbox::pump()
             emit pendingChanged();
         }
         if (outcome == Outcome::sent && entry) {
-            if (resolved)
+            if (resolved && onQuestion(entry->action))
                 eventBus().post<TestUpdatedEvent>();
+            else if (resolved)
+                eventBus().post<FavoriteUpdatedEvent>();
             emit sent(*entry);
-        } else if (verdict && !verdict->text.isEmpty()) {
-            toast::showToastFail(verdict->text);
+        } else {
+            if (verdict && !verdict->text.isEmpty())
+                toast::showToastFail(verdict->text);
+            if (entry)
+                emit refused(*entry);
         }
     }
     m_sending = false;

@@ -18,13 +18,14 @@ class Box;
 class QQmlEngine;
 class QJSEngine;
 
-// One piece of a student's work on a question that the service has to hear about.
+// One piece of a student's work that the service has to hear about: on a question (an answer, a
+// removal from the cycle, a bookmark) or on a content item (a bookmark, a note).
 struct OutboxEntry
 {
-    enum class Action { answer, remove, favorite };
+    enum class Action { answer, remove, favorite, contentFavorite, note };
 
     Action action = Action::answer;
-    qint64 testId = 0;
+    qint64 testId = 0;                    // the question's id, or the content item's
     bool correct = false;                 // answers only
     TestState state = TestState::leitner; // answers and removals
     // What the question looked like on the screen before the entry was made: its box (0 when not
@@ -35,7 +36,10 @@ struct OutboxEntry
     // It was (perhaps) sent and no answer told whether the service acted: before it goes out
     // again, the service is asked what it holds. Kept in the box, so a restart resolves it too.
     bool ambiguous = false;
+    std::optional<QString> note = std::nullopt; // notes: the text; none removes the note
 
+    // An answer or a removal: the question must not be asked again until the service has it.
+    bool holdsQuestion() const { return action == Action::answer || action == Action::remove; }
     bool operator==(const OutboxEntry &) const = default;
     QJsonObject toJson() const;
     // Null for anything this build does not understand.
@@ -104,6 +108,8 @@ signals:
     void pendingChanged();
     // An entry the service accepted.
     void sent(const OutboxEntry &entry);
+    // An entry the service refused (a 4xx): it is gone, and its screen shows what the service has.
+    void refused(const OutboxEntry &entry);
 
 private:
     enum class Outcome { sent, retry, drop, hold };

@@ -364,7 +364,7 @@ QList<Test> TestScreenController::_prepare(QList<Test> items, qint64 &total) con
         QSet<qint64> waiting;
         QSet<qint64> lowering;
         for (const OutboxEntry &entry : m_outbox->entries()) {
-            if (entry.action == OutboxEntry::Action::favorite)
+            if (!entry.holdsQuestion())
                 continue;
             waiting.insert(entry.testId);
             if (entry.action == OutboxEntry::Action::remove || entry.correct)
