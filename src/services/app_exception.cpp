@@ -95,6 +95,17 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+bool cancelledByUser(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FetchDataException &e) {
+        return e.cancelled();
+    } catch (...) {
+        return false;
+    }
+}
+
 QString errorText(std::exception_ptr error)
 {
     try {

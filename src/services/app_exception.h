@@ -115,6 +115,9 @@ public:
     explicit RangeError(const QString &message);
 };
 
+// Whether the failure is a request the user stopped waiting for (nothing to tell them).
+bool cancelledByUser(const std::exception_ptr &error);
+
 // The text a screen shows for any failure caught as std::exception.
 QString errorText(const std::exception &error);
 QString errorText(std::exception_ptr error);
