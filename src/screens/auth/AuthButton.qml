@@ -86,13 +86,10 @@ Item {
         onClicked: root.cancelled()
         Keys.onReturnPressed: root.cancelled()
         Keys.onEnterPressed: root.cancelled()
-        Keys.onEscapePressed: root.cancelled()
-        // While busy the focus is here, so Enter or Esc cancels; afterwards it goes back to the
-        // main button.
+        // Reached with Tab while busy (it never takes the focus by itself: an impatient second
+        // Enter must not give up the sign-in); afterwards the focus goes back to the main button.
         onVisibleChanged: {
-            if (visible)
-                forceActiveFocus();
-            else if (activeFocus)
+            if (!visible && activeFocus)
                 Qt.callLater(() => button.forceActiveFocus());
         }
 
