@@ -75,8 +75,8 @@ bool FakeServer::waitForRequests(int count, int timeoutMs)
 namespace {
 // Writes `bytes` to the socket, all at once or a byte at a time; `keep` holds the responder (and so
 // the connection) until the last byte.
-void writeRaw(QPointer<QTcpSocket> socket, QByteArray bytes, int trickleMs, bool cut,
-              std::shared_ptr<QHttpServerResponder> keep)
+void writeRaw(const QPointer<QTcpSocket> &socket, const QByteArray &bytes, int trickleMs, bool cut,
+              const std::shared_ptr<QHttpServerResponder> &keep)
 {
     if (!socket)
         return;

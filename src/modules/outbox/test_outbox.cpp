@@ -176,6 +176,7 @@ struct ReadBack
 {
     std::optional<Verdict> verdict;
     bool shown = false;
+    qint64 box = 0; // the question's box, for questions
 };
 
 // Asks the service what it holds of the entry's question or content item: whether the entry's
@@ -191,6 +192,7 @@ QCoro::Task<ReadBack> readBack(OutboxEntry entry)
         } else {
             const TestDetails now = co_await test_repository::getTest(QString::number(entry.testId));
             result.shown = TestOutbox::effectShown(entry, now);
+            result.box = now.groupId;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -495,7 +497,7 @@ QCoro::Task<> TestOutbox::pump()
         const QStringList keys = orderedKeys();
         if (keys.isEmpty())
             break;
-        const QString key = keys.first();
+        const QString &key = keys.first();
         std::optional<OutboxEntry> entry = decoded(box, key);
         Outcome outcome = Outcome::drop;
         std::optional<Verdict> verdict;
@@ -514,6 +516,20 @@ QCoro::Task<> TestOutbox::pump()
                     resolved = true;
                 else if (verdict && verdict->failure == Failure::refused)
                     verdict.reset(); // the service will not show it: the send itself says what it makes of it
+            }
+            if (!verdict && !resolved && !entry->ambiguous && entry->action == OutboxEntry::Action::answer &&
+                entry->boxBefore <= 0) {
+                // Made without the question's box (by an earlier build, say): read it before the
+                // first send, so that a lost answer can be told from a delivered one.
+                const ReadBack read = co_await readBack(*entry);
+                if (!self)
+                    co_return;
+                if (read.verdict && read.verdict->failure != Failure::refused)
+                    verdict = read.verdict;
+                else if (read.box > 0 && m_box == box) {
+                    entry->boxBefore = read.box;
+                    write(box, key, *entry);
+                }
             }
             if (!verdict && !resolved) {
                 // Marked before it leaves: an end of the app while it is out leaves it to be
