@@ -283,6 +283,18 @@ private slots:
             << true;
         QTest::newRow("429") << FakeReply::json(QJsonObject{}, 429) << false;
         QTest::newRow("408") << FakeReply::json(QJsonObject{}, 408) << false;
+        QTest::newRow("200 with malformed JSON")
+            << rawReply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                        "9\r\n\r\n{\"data\":[",
+                        false)
+            << true;
+        QTest::newRow("200 of the wrong shape") << FakeReply::json(QJsonArray{1, 2}) << true;
+        FakeReply trickle =
+            rawReply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n" +
+                         QByteArray(200, ' '),
+                     false);
+        trickle.trickleMs = 100;
+        QTest::newRow("a trickle past the deadline") << trickle << true;
     }
     void failureKindsDecideWhatGoesNext()
     {
@@ -292,12 +304,14 @@ private slots:
         if (refused)
             ApiClient::instance().setBaseUrl(QUrl(u"http://127.0.0.1:%1/api/"_s.arg(closedPort())));
         ApiClient::instance().setTimeout(300);
+        ApiClient::instance().setDeadline(1500);
         m_server->on("PUT", u"tests/5"_s, failure);
         // The service did not act: the question is still where it was.
         m_server->on("GET", u"tests/5"_s, QJsonObject{{"data"_L1, detailsJson(5, 2)}});
         QVERIFY(m_outbox->add(answer(5, true, 2)));
         QTRY_VERIFY(m_outbox->retryScheduled());
         ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        ApiClient::instance().setDeadline(ApiClient::kDefaultDeadlineMs);
         QCOMPARE(m_outbox->pending(), 1);
         QCOMPARE(m_outbox->entries().first().ambiguous, resolvesFirst);
 
@@ -310,6 +324,23 @@ private slots:
             resolvesFirst ? QStringList{u"GET tests/5"_s, u"PUT tests/5 correct=true state=leitner"_s}
                           : QStringList{u"PUT tests/5 correct=true state=leitner"_s};
         QCOMPARE(heard(*m_server), expected);
+    }
+
+    // Another request that reaches the service ends the pause at once; the outbox's own answers
+    // (a 200 that is not the endpoint's, say) do not, or it would send again and again.
+    void anotherAnswerEndsThePauseButNotItsOwn()
+    {
+        m_server->on("PUT", u"tests/5"_s, FakeReply::json(QJsonArray{}));
+        m_server->on("GET", u"tests/5"_s, QJsonObject{{"data"_L1, detailsJson(5, 1)}});
+        m_server->on("GET", u"ping"_s, QJsonObject{});
+        m_outbox->add(answer(5));
+        QTRY_VERIFY(m_outbox->retryScheduled());
+        QTest::qWait(300);
+        QCOMPARE(m_server->requests().size(), 1); // no loop of its own
+        m_server->on("PUT", u"tests/5"_s, QJsonObject{});
+        await(apiGet(u"ping"_s));
+        QTRY_COMPARE(m_outbox->pending(), 0);
+        QVERIFY(m_outbox->retryInMs() < 0);
     }
 
     // Later entries wait while the first is retried; a pause the service asked for is sat out.
@@ -460,6 +491,41 @@ private slots:
         restartOutbox();
         QTRY_COMPARE(m_outbox->pending(), 0);
         QCOMPARE(heard(*m_server), afterTheLoss);
+    }
+
+    // A note survives every kind of failure of its send: kept, sent again once the fault is gone,
+    // and the service ends with the text (a note sets it, so a second copy changes nothing).
+    void aNoteSurvivesEveryFault_data()
+    {
+        QTest::addColumn<FakeReply>("failure");
+        QTest::newRow("hang") << hanging();
+        QTest::newRow("cut") << dropped();
+        QTest::newRow("500") << FakeReply::json(QJsonObject{}, 500);
+        QTest::newRow("429") << FakeReply::json(QJsonObject{}, 429);
+        QTest::newRow("empty 200") << emptyOk();
+        QTest::newRow("HTML 200") << htmlPage();
+        QTest::newRow("wrong shape") << FakeReply::json(QJsonArray{});
+        QTest::newRow("redirect to another origin")
+            << withHeader(FakeReply::json(QJsonObject{}, 307), "Location", "http://127.0.0.2:9/api/notes");
+    }
+    void aNoteSurvivesEveryFault()
+    {
+        QFETCH(FakeReply, failure);
+        ApiClient::instance().setTimeout(300);
+        m_server->on("POST", u"notes"_s, failure);
+        OutboxEntry note;
+        note.action = OutboxEntry::Action::note;
+        note.testId = 9;
+        note.note = u"متن تازه"_s;
+        QVERIFY(m_outbox->add(note));
+        QTRY_VERIFY(m_outbox->retryScheduled());
+        ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        QCOMPARE(m_outbox->pending(), 1);
+        m_server->on("POST", u"notes"_s, QJsonObject{{"message"_L1, u"ذخیره شد"_s}});
+        m_server->clearRequests();
+        m_outbox->sendNow();
+        QTRY_COMPARE(m_outbox->pending(), 0);
+        QCOMPARE(heard(*m_server), QStringList{u"POST notes note=متن تازه objectId=9 type=content"_s});
     }
 
     // An entry under way when the application ends is resolved at the next start, never sent

@@ -2,6 +2,7 @@
 
 #include "services/api_client.h"
 #include "services/event_bus.h"
+#include "services/json_read.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,8 @@ QCoro::Task<bool> updateContentNote(Content content, std::optional<QString> note
 
 QCoro::Task<> sendContentNote(qint64 contentId, std::optional<QString> note)
 {
-    co_await apiPost(u"notes"_s, noteBody(contentId, note));
+    // Nothing is read from the answer, but it must be the service's: an object.
+    json_read::asObject((co_await apiPost(u"notes"_s, noteBody(contentId, note))).data, "answer"_L1);
     eventBus().post<FavoriteUpdatedEvent>();
 }
 

@@ -316,8 +316,10 @@ TestOutbox::TestOutbox(QObject *parent) : QObject(parent)
     m_rewrite.setInterval(kRewriteMs);
     connect(&m_rewrite, &QTimer::timeout, this, &TestOutbox::writeBack);
     // Any answer from the service means it can be reached again: no need to wait out the pause.
+    // The outbox's own requests do not count: a read that succeeds, or a 200 that is not the
+    // endpoint's answer, would otherwise end the pause it is about to start, again and again.
     eventBus().subscribe<ServiceReachedEvent>(this, [this] {
-        if (m_retry.isActive() && !m_waitAsked)
+        if (m_retry.isActive() && !m_waitAsked && !m_sending && !m_ownAnswer)
             sendNow();
     });
     // Signing in (again) starts sending that user's entries; signing out stops.
@@ -477,6 +479,14 @@ QSet<qint64> TestOutbox::waitingTestIds() const
     return ids;
 }
 
+void TestOutbox::markOwnAnswer()
+{
+    // The news of this answer is still queued; it is delivered before this reset.
+    m_ownAnswer = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_ownAnswer = false; }, Qt::QueuedConnection);
+}
+
 void TestOutbox::sendNow()
 {
     m_retry.stop();
@@ -511,6 +521,7 @@ QCoro::Task<> TestOutbox::pump()
                 const ReadBack read = co_await readBack(*entry);
                 if (!self)
                     co_return;
+                markOwnAnswer();
                 verdict = read.verdict;
                 if (!verdict && read.shown)
                     resolved = true;
@@ -524,6 +535,7 @@ QCoro::Task<> TestOutbox::pump()
                 const ReadBack read = co_await readBack(*entry);
                 if (!self)
                     co_return;
+                markOwnAnswer();
                 if (read.verdict && read.verdict->failure != Failure::refused)
                     verdict = read.verdict;
                 else if (read.box > 0 && m_box == box) {
@@ -541,6 +553,7 @@ QCoro::Task<> TestOutbox::pump()
                 verdict = co_await attempt(*entry);
                 if (!self)
                     co_return;
+                markOwnAnswer();
             }
             if (!verdict)
                 outcome = Outcome::sent;

@@ -121,6 +121,8 @@ private:
     void write(Box *box, const QString &key, const OutboxEntry &entry);
     void erase(Box *box, const QString &key);
     void writeBack();
+    // The service's answer to the outbox's own request is no reason to end its own pause.
+    void markOwnAnswer();
 
     Box *m_box = nullptr;
     QString m_username;
@@ -132,5 +134,6 @@ private:
     bool m_sending = false;
     bool m_held = false;      // refused sign-in: wait for the next setUser
     bool m_waitAsked = false; // the service asked for this pause (Retry-After): sit it out
+    bool m_ownAnswer = false; // the answer just read was to the outbox's own request
     qint64 m_nextSequence = 1;
 };
