@@ -9,6 +9,8 @@
 #include "modules/test/test_repository.h"
 #include "routing/router.h"
 #include "screens/test/test_screen_controller.h"
+#include "services/api_client.h"
+#include "services/app_exception.h"
 #include "services/task_wait.h"
 
 #include <QJsonArray>
@@ -148,6 +150,37 @@ private slots:
 
     // Every second reply is lost after the service acted.
     void repliesLostAfterTheServiceActed() { journey(QJsonObject{{"drop"_L1, true}}, u"criminal-general"_s); }
+
+    // A ticket whose answer is lost after the service made it is made once: the network layer
+    // never sends it again by itself.
+    void aTicketWhoseAnswerIsLostIsMadeOnce()
+    {
+        m_service.remove(u"dev/requests"_s);
+        QVERIFY(m_service
+                    .post(u"dev/faults"_s, {{"path"_L1, u"api/tickets"_s},
+                                            {"method"_L1, u"POST"_s},
+                                            {"drop"_L1, true},
+                                            {"count"_L1, 3}})
+                    .contains("pending"_L1));
+        try {
+            waitForTask(
+                apiPost(u"tickets"_s, QJsonObject{{"subject"_L1, u"یک بار"_s}, {"message"_L1, u"متن"_s}}));
+            QFAIL("the lost answer was taken for one");
+        } catch (const FetchDataException &error) {
+            QCOMPARE(error.delivery(), Delivery::unknown);
+        }
+        // The service handled it (its answer dropped) once, and was never asked again.
+        // The fault planned for three uses is still there: a second send would have taken one more.
+        QCOMPARE(m_service.get(u"dev/faults"_s).value("pending"_L1).toInt(), 1);
+        m_service.remove(u"dev/faults"_s);
+        int handled = 0;
+        for (const QJsonValue &entry : m_service.get(u"dev/requests"_s).value("data"_L1).toArray()) {
+            const QJsonObject request = entry.toObject();
+            handled += request.value("method"_L1).toString() == u"POST"_s &&
+                       request.value("path"_L1).toString() == u"/api/tickets"_s;
+        }
+        QCOMPARE(handled, 1);
+    }
 
     // Every second request is lost before the service saw it.
     void requestsLostBeforeTheServiceSawThem()
