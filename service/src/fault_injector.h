@@ -19,6 +19,9 @@ struct Fault
     int delayMs = 0;        // answer only after this delay
     bool cut = false;       // drop the connection half-way through the answer
     bool malformed = false; // send a body that is not valid JSON
+    // Run the handler, then close the connection without a byte of the answer (after delayMs when
+    // given): the request took effect and the client cannot know.
+    bool drop = false;
     // Fail before the handler runs, so the request leaves no trace in the data: answer with
     // status (503 when none is given), or with cut drop the connection without an answer.
     bool beforeHandler = false;

@@ -257,12 +257,15 @@ void HttpServer::answer(const Request &request, const QString &shownPath, QPoint
     }
 
     const char *note = fault.beforeHandler ? " [failed before handler]"
+                       : fault.drop        ? " [answer dropped after handler]"
                        : fault.cut         ? " [cut]"
                        : fault.delayMs > 0 ? " [delayed]"
                                            : "";
-    logLine(request, response.status, timer, note);
+    // A dropped answer is recorded as none (status 0), as the client saw it.
+    const int shownStatus = fault.drop && !fault.beforeHandler ? 0 : response.status;
+    logLine(request, shownStatus, timer, note);
     if (!control)
-        m_journal.record({request.method, shownPath, shownQuery(request.query), response.status});
+        m_journal.record({request.method, shownPath, shownQuery(request.query), shownStatus});
 
     if (fault.delayMs > 0) {
         QTimer::singleShot(fault.delayMs, this, [this, target, response, fault, closeAfter]() {
@@ -278,6 +281,10 @@ void HttpServer::send(QPointer<QTcpSocket> socket, const Response &response, con
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (fault.drop && !fault.beforeHandler) {
+        socket->abort();
+        return;
+    }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";

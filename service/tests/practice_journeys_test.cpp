@@ -3,9 +3,11 @@
 // a topic of more than one page, and the test-control helpers for bookmarks and plan mode.
 #include "service_harness.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -279,6 +281,50 @@ private slots:
         // that came after the handler).
         QCOMPARE(answer(token, id, true, u"leitner"_s), recorded ? 3 : 2);
         QVERIFY(!dueIds(token).contains(id));
+    }
+
+    // A fault that drops the answer after the handler: the answer is recorded, and not a byte of
+    // the reply comes back (after the delay, when one is given).
+    void droppedAnswerAfterTheHandlerIsRecorded_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after a delay") << 400;
+    }
+    void droppedAnswerAfterTheHandlerIsRecorded()
+    {
+        QFETCH(int, delayMs);
+        service.setClock(u"2025-03-05T08:00:00Z"_s);
+        static int student = 40;
+        const QString token = freshStudent(u"093800000%1"_s.arg(++student));
+        const int id = dueIds(token).first();
+        QCOMPARE(addFault({{u"path"_s, u"api/tests/*"_s},
+                           {u"method"_s, u"PUT"_s},
+                           {u"drop"_s, true},
+                           {u"delayMs"_s, delayMs}}),
+                 200);
+        QCOMPARE(service.del(u"api/dev/requests"_s).status, 200);
+
+        // A bare socket: no network stack that sends the request again on its own.
+        const QUrl base(service.baseUrl());
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), quint16(base.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        const QByteArray body = R"({"correct":true,"state":"leitner"})";
+        QElapsedTimer clock;
+        clock.start();
+        socket.write("PUT /api/tests/" + QByteArray::number(id) +
+                     " HTTP/1.1\r\nHost: " + base.authority().toLatin1() + "\r\nAuthorization: Bearer " +
+                     token.toLatin1() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+        QVERIFY(clock.elapsed() >= delayMs);
+        QCOMPARE(socket.readAll(), QByteArray());
+
+        QVERIFY(!dueIds(token).contains(id)); // the handler ran
+        const QJsonArray journal = service.get(u"api/dev/requests"_s).items();
+        QCOMPARE(journal.first().toObject().value(u"status"_s).toInt(), 0);
+        QCOMPARE(service.get(u"api/dev/faults"_s).json.value(u"pending"_s).toInt(), 0);
     }
 
     // A request held before its handler is still handled after the client gave up on it, and

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "services/app_exception.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class ApiInterceptor;
 
 // An answer of the service: its status and the decoded JSON body (null when it had none, the
@@ -22,6 +26,7 @@ struct ApiResponse
     QJsonValue data;
     QByteArray body;        // the raw bytes, for readers that need more than QJsonValue keeps
     bool malformed = false; // the body was not empty and not JSON
+    int retryAfterMs = 0;   // the answer's Retry-After, 0 when it had none
 };
 
 // An answer as the client reads it: the body decoded as JSON when it is JSON, else kept as text.
@@ -52,6 +57,11 @@ public:
     QString cause;
     std::optional<ApiResponse> answer;
     QString token;
+    // Without an answer: whether the request can have reached the service. It did when any of
+    // it was written (Qt reports requestSent); a refused connection, an unknown host or a time-out
+    // before that leave the service untouched.
+    Delivery delivery = Delivery::unknown;
+    bool cancelled = false; // ended by ApiClient::cancelWaiting()
 
     const char *what() const noexcept override { return m_what.constData(); }
 
@@ -72,6 +82,15 @@ public:
     static constexpr int kDefaultTimeoutMs = 30'000;
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
+    // The transfer time-out above restarts with every byte; this one ends a request that is still
+    // under way after this long however slowly it trickles.
+    static constexpr int kDefaultDeadlineMs = 60'000;
+    void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    int deadline() const { return m_deadlineMs; }
+    // Ends every request still under way: each fails as a FetchDataException whose cancelled() is
+    // true (and whose delivery is unknown once anything was written). For a user who stops waiting.
+    void cancelWaiting();
+    int requestsUnderWay() const { return int(m_underWay.size()); }
     void addInterceptor(std::unique_ptr<ApiInterceptor> interceptor);
     void clearInterceptors();
 
@@ -88,6 +107,8 @@ private:
     ~ApiClient();
     QUrl m_baseUrl;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
+    QList<QPointer<QNetworkReply>> m_underWay;
     std::vector<std::unique_ptr<ApiInterceptor>> m_interceptors;
     QNetworkAccessManager *m_network = nullptr;
 };
@@ -107,4 +128,8 @@ QCoro::Task<ApiResponse> apiDelete(QString path, std::optional<QJsonObject> body
 // Returns a 200 answer; turns everything else (or no answer at all) into a service error. A 401 or
 // 403 signs the user out locally, but only when the request carried the token that is still stored
 // (`sentToken`): the late refusal of a token given up since must not end a newer sign-in.
-ApiResponse _returnResponse(const std::optional<ApiResponse> &answer, const QString &sentToken = {});
+// Without an answer, `failure` says whether the request can have reached the service and whether
+// the user cancelled it. A 200 whose body is empty or not JSON is no answer of the service's (a
+// captive portal, a proxy, a cut): a failure whose delivery is unknown, never a success.
+ApiResponse _returnResponse(const std::optional<ApiResponse> &answer, const QString &sentToken = {},
+                            const HttpError *failure = nullptr);

@@ -20,8 +20,9 @@ const char *AppException::what() const noexcept
     return m_what.constData();
 }
 
-FetchDataException::FetchDataException(std::optional<QString> message, int statusCode)
-    : AppException(std::move(message), u"Error During Communication: "_s), m_statusCode(statusCode)
+FetchDataException::FetchDataException(std::optional<QString> message, int statusCode, Delivery delivery)
+    : AppException(std::move(message), u"Error During Communication: "_s), m_statusCode(statusCode),
+      m_delivery(delivery)
 {}
 
 namespace {
@@ -92,6 +93,17 @@ QString errorText(const std::exception &error)
     if (const auto *app = dynamic_cast<const AppException *>(&error))
         return app->toString();
     return QString::fromUtf8(error.what());
+}
+
+bool cancelledByUser(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FetchDataException &e) {
+        return e.cancelled();
+    } catch (...) {
+        return false;
+    }
 }
 
 QString errorText(std::exception_ptr error)

@@ -46,6 +46,19 @@ Popup {
             Layout.alignment: Qt.AlignHCenter
             text: LoadingCover.message
         }
+        // Waiting on the service can always be given up.
+        Button {
+            objectName: "loadingCancel"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            text: "لغو"
+            Accessible.name: text
+            focus: true
+            onClicked: LoadingCover.cancel()
+            Keys.onReturnPressed: LoadingCover.cancel()
+            Keys.onEnterPressed: LoadingCover.cancel()
+            Keys.onEscapePressed: LoadingCover.cancel()
+        }
     }
 
     function sync() {

@@ -1,5 +1,7 @@
 #include "ui/loading_overlay.h"
 
+#include "services/api_client.h"
+
 #include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +47,11 @@ LoadingCover *LoadingCover::create(QQmlEngine *, QJSEngine *)
 QString LoadingCover::message()
 {
     return u"لطفا کمی صبر نمایید..."_s;
+}
+
+void LoadingCover::cancel()
+{
+    ApiClient::instance().cancelWaiting();
 }
 
 void LoadingCover::add(const LoadingOverlay *overlay)

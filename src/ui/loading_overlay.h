@@ -46,6 +46,9 @@ public:
 
     bool active() const { return !m_shown.isEmpty(); }
     static QString message();
+    // The user stops waiting: every request to the service still under way ends (each fails as
+    // cancelled, and its owner hides its overlay as after any failure).
+    Q_INVOKABLE static void cancel();
 
 signals:
     void activeChanged();

@@ -7,6 +7,7 @@
 #include "services/detached_task.h"
 #include "test_util.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -25,6 +26,21 @@ const QString kBadStatus =
 const QString kNoMessage = u"خطا در دریافت اطلاعات از سرور. لطفا با پشتیبانی درتماس باشید"_s;
 
 enum class Kind { Ok, FetchData, BadRequest, Unauthorised, UnProcessable, TypeError };
+
+FakeReply redirect(int status, const QUrl &to)
+{
+    FakeReply reply = FakeReply::json(QJsonObject{}, status);
+    reply.headers.append({"Location", to.toEncoded()});
+    return reply;
+}
+
+// A loopback port nobody listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 } // namespace
 Q_DECLARE_METATYPE(Kind)
 
@@ -69,7 +85,11 @@ private slots:
         ApiClient::instance().setBaseUrl(m_server->baseUrl());
         await(db::clearApp());
     }
-    void cleanup() { delete m_server; }
+    void cleanup()
+    {
+        delete m_server;
+        QVERIFY(settleRequests());
+    }
 
     void statusMapping_data()
     {
@@ -303,6 +323,242 @@ private slots:
         const auto [kind, text] = outcome(apiGet(u"config"_s));
         QCOMPARE(kind, Kind::FetchData);
         QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    // Whatever the status line said, an answer that breaks off (cut, reset, time-out, abort) is no
+    // answer: the no-connection text, never a reading error.
+    void anAnswerThatBreaksOffIsNoAnswer_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("timeoutMs");
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 40\r\n\r\n";
+        FakeReply cut;
+        cut.raw = head + R"({"data": {"id": 1, )";
+        cut.cutAfterRaw = true;
+        QTest::newRow("cut after the status line") << cut << 0;
+        FakeReply stalled;
+        stalled.raw = head + R"({"data": )";
+        QTest::newRow("stalled after the status line") << stalled << 300;
+        FakeReply chunked;
+        chunked.raw =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "9\r\n{\"data\": ";
+        chunked.cutAfterRaw = true;
+        QTest::newRow("chunked answer cut") << chunked << 0;
+        FakeReply error;
+        error.raw = "HTTP/1.1 422 Unprocessable\r\nContent-Type: application/json\r\nContent-Length: "
+                    "60\r\n\r\n{\"errors\":";
+        error.cutAfterRaw = true;
+        QTest::newRow("a refusal cut") << error << 0;
+    }
+    void anAnswerThatBreaksOffIsNoAnswer()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, timeoutMs);
+        m_server->on("GET", u"auth/user"_s, reply);
+        if (timeoutMs > 0)
+            ApiClient::instance().setTimeout(timeoutMs);
+        const auto [kind, text] = outcome(apiGet(u"auth/user"_s));
+        ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        QCOMPARE(kind, Kind::FetchData);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    // A 200 that is not the service's answer fails (and may have been acted on).
+    void aTwoHundredThatIsNoAnswerFails_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        const auto ok = [](const QByteArray &type, const QByteArray &body) -> QByteArray {
+            return "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("empty") << ok("application/json", {});
+        QTest::newRow("HTML page") << ok("text/html", "<html><body>login to the wifi</body></html>");
+        QTest::newRow("nested past the reader's limit")
+            << ok("application/json", QByteArray(3000, '[') + QByteArray(3000, ']'));
+    }
+    void aTwoHundredThatIsNoAnswerFails()
+    {
+        QFETCH(QByteArray, wire);
+        FakeReply reply;
+        reply.raw = wire;
+        m_server->on("PUT", u"tests/5"_s, reply);
+        try {
+            await(apiPut(u"tests/5"_s, QJsonObject{{"correct"_L1, true}}));
+            QFAIL("taken as delivered");
+        } catch (const FetchDataException &error) {
+            QCOMPARE(error.delivery(), Delivery::unknown);
+            QCOMPARE(error.toString(), u"Error During Communication: "_s + kBadStatus);
+        }
+    }
+
+    // What a failure says about whether the service can have acted.
+    void failuresTellWhetherTheRequestArrived_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<int>("retryAfterMs");
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        FakeReply hang;
+        hang.hang = true;
+        FakeReply busy = FakeReply::json(QJsonObject{}, 429);
+        busy.headers.append({QByteArray("Retry-After"), QByteArray("7")});
+        QTest::newRow("refused connection") << FakeReply() << Delivery::notSent << 0;
+        QTest::newRow("connection dropped after the request") << dropped << Delivery::unknown << 0;
+        QTest::newRow("time-out after the request") << hang << Delivery::unknown << 0;
+        QTest::newRow("502") << FakeReply::json(QJsonObject{}, 502) << Delivery::unknown << 0;
+        QTest::newRow("429 with Retry-After") << busy << Delivery::refused << 7000;
+        QTest::newRow("408") << FakeReply::json(QJsonObject{}, 408) << Delivery::refused << 0;
+        QTest::newRow("307 to the same origin")
+            << redirect(307, m_server->baseUrl().resolved(QUrl(u"other"_s))) << Delivery::unknown << 0;
+    }
+    void failuresTellWhetherTheRequestArrived()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(Delivery, delivery);
+        QFETCH(int, retryAfterMs);
+        if (QByteArray(QTest::currentDataTag()) == "refused connection")
+            ApiClient::instance().setBaseUrl(QUrl(u"http://127.0.0.1:%1/api/"_s.arg(closedPort())));
+        m_server->on("POST", u"tickets"_s, reply);
+        m_server->on("POST", u"other"_s, QJsonObject{{"data"_L1, 1}});
+        ApiClient::instance().setTimeout(300);
+        try {
+            await(apiPost(u"tickets"_s, QJsonObject{{"title"_L1, u"x"_s}}));
+            QFAIL("no failure");
+        } catch (const FetchDataException &error) {
+            QCOMPARE(error.delivery(), delivery);
+            QCOMPARE(error.retryAfterMs(), retryAfterMs);
+        }
+        ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        // Never sent again: neither by Qt's HTTP layer after the dropped connection nor to where
+        // a redirect pointed.
+        QTest::qWait(200);
+        for (const RecordedRequest &request : m_server->requests())
+            QCOMPARE(request.path, u"tickets"_s);
+        QVERIFY(m_server->requests().size() <= 1);
+    }
+
+    // Qt's HTTP layer sends a request again by itself when its connection closes before an answer;
+    // for a request that changes something that would be a second ticket or order.
+    void aChangingRequestIsNeverSentTwiceByTheNetworkLayer_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("PUT") << QByteArray("PUT");
+        QTest::newRow("DELETE") << QByteArray("DELETE");
+    }
+    void aChangingRequestIsNeverSentTwiceByTheNetworkLayer()
+    {
+        QFETCH(QByteArray, method);
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        m_server->on(method, u"orders"_s, dropped);
+        m_server->then(method, u"orders"_s, FakeReply::json(QJsonObject{{"data"_L1, 1}}));
+        m_server->on("POST", u"orders/whole"_s, QJsonObject{{"data"_L1, 1}});
+        const QJsonObject body{{"product"_L1, 3}};
+        auto task = method == "POST"  ? apiPost(u"orders"_s, body)
+                    : method == "PUT" ? apiPut(u"orders"_s, body)
+                                      : apiDelete(u"orders"_s, body);
+        QCOMPARE(outcome(std::move(task)).first, Kind::FetchData);
+        QTest::qWait(200);
+        QCOMPARE(m_server->requests().size(), 1);
+        // A body still goes whole when nothing goes wrong.
+        m_server->clearRequests();
+        QCOMPARE(outcome(apiPost(u"orders/whole"_s, body)).first, Kind::Ok);
+        QCOMPARE(m_server->last().json(), body);
+    }
+
+    // Redirects: a read follows one on the service's own origin only; nothing else follows one, and
+    // the token and body never go to another host.
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<bool>("followed");
+        for (const int status : {301, 302, 307, 308}) {
+            QTest::addRow("GET %d same origin", status) << QByteArray("GET") << status << true << true;
+            QTest::addRow("GET %d other origin", status) << QByteArray("GET") << status << false << false;
+            QTest::addRow("POST %d same origin", status) << QByteArray("POST") << status << true << false;
+            QTest::addRow("POST %d other origin", status) << QByteArray("POST") << status << false << false;
+            QTest::addRow("PUT %d same origin", status) << QByteArray("PUT") << status << true << false;
+        }
+    }
+    void redirects()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        QFETCH(bool, followed);
+        FakeServer other;
+        FakeServer &target = sameOrigin ? *m_server : other;
+        db::setUserToken(u"secret"_s);
+        m_server->on(method, u"auth/login"_s,
+                     redirect(status, target.baseUrl().resolved(QUrl(u"landing"_s))));
+        for (const QByteArray &verb : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")})
+            target.on(verb, u"landing"_s, QJsonObject{{"data"_L1, 1}});
+        const QJsonObject body{{"mobile"_L1, u"09120000000"_s}, {"password"_L1, u"p"_s}};
+        auto task = method == "GET"    ? apiGet(u"auth/login"_s)
+                    : method == "POST" ? apiPost(u"auth/login"_s, body)
+                                       : apiPut(u"auth/login"_s, body);
+        const auto [kind, text] = outcome(std::move(task));
+        QCOMPARE(kind, followed ? Kind::Ok : Kind::FetchData);
+        QTest::qWait(100);
+        // The redirect's target heard nothing unless it was followed (a read on the same origin).
+        const auto landed = [](const FakeServer &server) {
+            return std::count_if(server.requests().begin(), server.requests().end(),
+                                 [](const RecordedRequest &request) { return request.path == u"landing"_s; });
+        };
+        QCOMPARE(landed(other), 0);
+        QCOMPARE(landed(*m_server) > 0, followed);
+        db::setUserToken({});
+    }
+
+    // A trickle of a byte a second never trips the transfer time-out; the overall deadline ends it.
+    void aTrickleMeetsTheDeadline()
+    {
+        FakeReply trickle;
+        trickle.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n" +
+                      QByteArray(400, ' ');
+        trickle.trickleMs = 100;
+        m_server->on("POST", u"auth/login"_s, trickle);
+        ApiClient::instance().setTimeout(1000);
+        ApiClient::instance().setDeadline(1500);
+        QElapsedTimer clock;
+        clock.start();
+        const auto [kind, text] = outcome(apiPost(u"auth/login"_s, QJsonObject{}));
+        ApiClient::instance().setTimeout(ApiClient::kDefaultTimeoutMs);
+        ApiClient::instance().setDeadline(ApiClient::kDefaultDeadlineMs);
+        QCOMPARE(kind, Kind::FetchData);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+    }
+
+    // A user who stops waiting ends every request under way; each says it was cancelled.
+    void waitingCanBeCancelled()
+    {
+        FakeReply hang;
+        hang.hang = true;
+        m_server->on("POST", u"auth/login"_s, hang);
+        bool cancelled = false;
+        QString text;
+        auto task = [](bool &cancelled, QString &text) -> QCoro::Task<> {
+            try {
+                co_await apiPost(u"auth/login"_s, QJsonObject{});
+            } catch (const FetchDataException &error) {
+                cancelled = error.cancelled();
+                text = error.toString();
+            }
+        };
+        auto running = task(cancelled, text);
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(ApiClient::instance().requestsUnderWay(), 1);
+        ApiClient::instance().cancelWaiting();
+        await(std::move(running));
+        QVERIFY(cancelled);
+        QCOMPARE(text, u"Error During Communication: "_s + kNoAnswer);
+        QCOMPARE(ApiClient::instance().requestsUnderWay(), 0);
     }
 
     void commonHeadersWithoutToken()

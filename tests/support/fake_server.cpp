@@ -72,6 +72,37 @@ bool FakeServer::waitForRequests(int count, int timeoutMs)
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
+namespace {
+// Writes `bytes` to the socket, all at once or a byte at a time; `keep` holds the responder (and so
+// the connection) until the last byte.
+void writeRaw(const QPointer<QTcpSocket> &socket, const QByteArray &bytes, int trickleMs, bool cut,
+              const std::shared_ptr<QHttpServerResponder> &keep)
+{
+    if (!socket)
+        return;
+    if (trickleMs <= 0) {
+        socket->write(bytes);
+        socket->flush();
+        if (cut)
+            QTimer::singleShot(0, socket, [socket, keep] {
+                if (socket)
+                    socket->abort();
+            });
+        return;
+    }
+    if (bytes.isEmpty()) {
+        if (cut)
+            socket->abort();
+        return;
+    }
+    socket->write(bytes.left(1));
+    socket->flush();
+    QTimer::singleShot(trickleMs, socket, [socket, rest = bytes.mid(1), trickleMs, cut, keep] {
+        writeRaw(socket, rest, trickleMs, cut, keep);
+    });
+}
+} // namespace
+
 void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     static const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
@@ -103,6 +134,9 @@ void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder 
         m_hanging.push_back(shared);
         return;
     }
+    // A raw answer is written past the responder, which must not finish the exchange its own way.
+    if (!reply.raw.isEmpty())
+        m_hanging.push_back(shared);
     QPointer<QTcpSocket> socket = shared->socket();
     auto answer = [shared, socket, reply] {
         if (!socket)
@@ -111,11 +145,23 @@ void FakeServer::handle(const QHttpServerRequest &request, QHttpServerResponder 
             socket->abort();
             return;
         }
+        if (!reply.raw.isEmpty()) {
+            writeRaw(socket, reply.raw, reply.trickleMs, reply.cutAfterRaw, shared);
+            return;
+        }
         const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
-        if (reply.noBody)
+        if (reply.noBody && reply.headers.isEmpty()) {
             shared->write(status);
-        else
+        } else if (reply.headers.isEmpty()) {
             shared->write(reply.body, "application/json", status);
+        } else {
+            shared->writeStatusLine(status);
+            shared->writeHeader("Content-Type", "application/json");
+            shared->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            for (const auto &[name, value] : reply.headers)
+                shared->writeHeader(name, value);
+            shared->writeBody(reply.body);
+        }
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, answer);

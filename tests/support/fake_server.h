@@ -18,9 +18,16 @@ struct FakeReply
     int status = 200;
     QByteArray body = "{}";
     int delayMs = 0;
-    bool noBody = false;         // status line and headers only
-    bool dropConnection = false; // close the socket without answering
-    bool hang = false;           // keep the connection open and never answer
+    bool noBody = false;                                // status line and headers only
+    bool dropConnection = false;                        // close the socket without answering
+    bool hang = false;                                  // keep the connection open and never answer
+    QList<std::pair<QByteArray, QByteArray>> headers{}; // added to the answer's own
+    // Written to the socket as it is (status line, headers, body) instead of an answer: a cut or
+    // lying answer. With trickleMs, one byte every trickleMs; with cutAfterRaw, the connection is
+    // reset once it is written.
+    QByteArray raw{};
+    int trickleMs = 0;
+    bool cutAfterRaw = false;
 
     static FakeReply json(const QJsonValue &value, int status = 200);
 };

@@ -409,6 +409,31 @@ private slots:
         QCOMPARE(m_goes->size(), 1);
     }
 
+    // A sign-in that hangs (or trickles) can be given up: the form is free again, nothing is
+    // told, and the next try goes out.
+    void aHangingSignInCanBeCancelled()
+    {
+        FakeReply hang;
+        hang.hang = true;
+        m_server->on("POST", u"auth/login"_s, hang);
+        LoginController login;
+        login.setUsername(u"09123456789"_s);
+        login.setPassword(u"abcde"_s);
+        auto signIn = login.login();
+        QVERIFY(login.busy());
+        QVERIFY(m_server->waitForRequests(1));
+        Toasts::instance().clear();
+        login.cancel();
+        await(std::move(signIn));
+        QVERIFY(!login.busy());
+        QVERIFY(!Toasts::instance().showing());
+        QVERIFY(m_goes->isEmpty());
+
+        m_server->on("POST", u"auth/login"_s, FakeReply::json(signedInAnswer()));
+        await(login.login());
+        QCOMPARE(m_goes->size(), 1);
+    }
+
     void failedSignInShowsTheServiceText_data()
     {
         QTest::addColumn<FakeReply>("reply");

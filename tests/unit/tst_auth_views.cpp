@@ -228,6 +228,9 @@ private slots:
         QVERIFY(controller && controller->property("busy").toBool());
         QVERIFY(named(u"busyIndicator"_s)->isVisible());
         QVERIFY(!named(u"mainButton"_s)->isVisible());
+        // Waiting can be given up, with a named button beside the progress.
+        QVERIFY(named(u"cancelWaiting"_s)->isVisible());
+        QCOMPARE(named(u"cancelWaiting"_s)->property("text").toString(), u"لغو"_s);
         QTest::keyClick(m_window, Qt::Key_Return); // ignored while busy
         QTRY_VERIFY(screen() && screen()->property("route").value<ResolvedRoute>().screen == "HomeScreen"_L1);
         int logins = 0;

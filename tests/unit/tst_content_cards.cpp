@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "modules/booklet/booklet_repository.h"
 #include "modules/note/note_repository.h"
+#include "modules/outbox/test_outbox.h"
 #include "screens/booklet/booklet_controller.h"
 #include "screens/favorite/favorite_controllers.h"
 #include "screens/product/product_controllers.h"
@@ -198,6 +199,40 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(card.noteText(), u"تازه"_s);
         QCOMPARE(card.draftNote(), u"تازه"_s);
+    }
+
+    // Signed in, a note and a bookmark are kept in the outbox: shown at once, sent again after a
+    // lost answer (a note sets the same text twice), and a refusal brings back what the service has.
+    void noteAndBookmarkGoThroughTheOutbox()
+    {
+        TestOutbox::instance().setUser(u"09120000000"_s);
+        ContentCardController card;
+        card.setContent(QVariant::fromValue(item({{"note"_L1, u"قبلی"_s}})));
+        FakeReply lost;
+        lost.dropConnection = true;
+        m_server->on("POST", u"notes"_s, lost);
+        m_server->then("POST", u"notes"_s, FakeReply::json(QJsonObject{{"data"_L1, QJsonObject{}}}));
+        card.saveNote(u"تازه"_s);
+        QCOMPARE(card.noteText(), u"تازه"_s);
+        QCOMPARE(TestOutbox::instance().pending(), 1);
+        QTRY_VERIFY(TestOutbox::instance().retryScheduled());
+        TestOutbox::instance().sendNow();
+        QTRY_COMPARE(TestOutbox::instance().pending(), 0);
+        QCOMPARE(requestsTo(u"notes"_s), 2);
+        QCOMPARE(card.noteText(), u"تازه"_s);
+
+        m_server->on("POST", u"notes"_s, QJsonObject{{"message"_L1, u"نامعتبر"_s}}, 422);
+        card.saveNote(u"بد"_s);
+        QTRY_COMPARE(card.noteText(), u"تازه"_s);
+        QCOMPARE(card.draftNote(), u"بد"_s);
+        QTRY_VERIFY(Toasts::instance().showing());
+
+        m_server->on("POST", u"favorites"_s, QJsonObject{{"data"_L1, QJsonObject{{"favorite"_L1, true}}}});
+        card.toggleFavorite();
+        QVERIFY(card.favorite());
+        QTRY_COMPARE(TestOutbox::instance().pending(), 0);
+        QCOMPARE(requestsTo(u"favorites"_s), 1);
+        TestOutbox::instance().setUser({});
     }
 
     void contentsReloadOnEveryQueryChange()

@@ -100,6 +100,7 @@ void registerDevRoutes(HttpServer &server, ServiceContext &context)
         fault.delayMs = qMax(0, body.value(u"delayMs"_s).toInt(0));
         fault.cut = body.value(u"cut"_s).toBool();
         fault.malformed = body.value(u"malformed"_s).toBool();
+        fault.drop = body.value(u"drop"_s).toBool();
         fault.beforeHandler = body.value(u"before"_s).toBool();
         fault.dispatchDelayMs = qMax(0, body.value(u"dispatchDelayMs"_s).toInt(0));
         // {"query": {"featured": "true"}}: only requests with these query values.

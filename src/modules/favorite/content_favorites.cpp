@@ -34,6 +34,7 @@ QCoro::Task<Contents> getFavorites(qint64 categoryId, int page)
 QCoro::Task<bool> toggleFavorite(Content content)
 {
     const ApiResponse response = co_await apiPost(u"favorites"_s, toggleContentBody(content));
+    json_read::asObject(response.data, "answer"_L1); // the service's answer is an object
     bool now = !content.favorite.value_or(false);
     const QJsonValue flag = response.data.toObject().value("data"_L1).toObject().value("favorite"_L1);
     if (flag.isBool())

@@ -34,7 +34,8 @@ QCoro::Task<Products> getTestFavorites(qint64 category, int page)
 
 QCoro::Task<bool> toggleTestFavorite(Test test)
 {
-    co_await apiPost(u"favorites"_s, toggleTestBody(test));
+    // Nothing is read from the answer, but it must be the service's: an object.
+    json_read::asObject((co_await apiPost(u"favorites"_s, toggleTestBody(test))).data, "answer"_L1);
     eventBus().post<TestUpdatedEvent>();
     co_return true;
 }

@@ -2,6 +2,7 @@
 
 #include "services/api_client.h"
 #include "services/event_bus.h"
+#include "services/json_read.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,9 +10,9 @@ namespace note_repository {
 
 namespace {
 
-QJsonObject noteBody(const Content &content, const std::optional<QString> &note)
+QJsonObject noteBody(qint64 contentId, const std::optional<QString> &note)
 {
-    QJsonObject body{{"type"_L1, u"content"_s}, {"objectId"_L1, content.id}};
+    QJsonObject body{{"type"_L1, u"content"_s}, {"objectId"_L1, contentId}};
     if (note)
         body.insert("note"_L1, *note);
     return body;
@@ -23,9 +24,15 @@ QCoro::Task<bool> updateContentNote(Content content, std::optional<QString> note
 {
     if (note == content.note)
         co_return false;
-    co_await apiPost(u"notes"_s, noteBody(content, note));
-    eventBus().post<FavoriteUpdatedEvent>();
+    co_await sendContentNote(content.id, std::move(note));
     co_return true;
+}
+
+QCoro::Task<> sendContentNote(qint64 contentId, std::optional<QString> note)
+{
+    // Nothing is read from the answer, but it must be the service's: an object.
+    json_read::asObject((co_await apiPost(u"notes"_s, noteBody(contentId, note))).data, "answer"_L1);
+    eventBus().post<FavoriteUpdatedEvent>();
 }
 
 } // namespace note_repository

@@ -14,4 +14,8 @@ namespace note_repository {
 // posting FavoriteUpdatedEvent. An absent note removes it.
 QCoro::Task<bool> updateContentNote(Content content, std::optional<QString> note);
 
+// Sends the note of the content item with that id, whatever the item showed; posts
+// FavoriteUpdatedEvent once the service accepted it.
+QCoro::Task<> sendContentNote(qint64 contentId, std::optional<QString> note);
+
 } // namespace note_repository

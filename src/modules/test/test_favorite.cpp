@@ -22,7 +22,8 @@ bool TestFavorite::toggle(const Test &test, Control control)
 {
     const bool favorite = test.isFavorite();
     // Kept in the signed-in user's outbox until the service has it.
-    if (TestOutbox::instance().add({OutboxEntry::Action::favorite, test.id, false, TestState::leitner}))
+    if (TestOutbox::instance().add(
+            {OutboxEntry::Action::favorite, test.id, false, TestState::leitner, test.groupId, favorite}))
         return !favorite;
     // Nobody to keep it for: sent once. The label prefixes what the detached task logs when the request
     // fails.

@@ -68,13 +68,14 @@ QCoro::Task<TestDetails> getTest(QString id)
 
 QCoro::Task<> updateTest(Test test, bool correct, TestState state)
 {
-    co_await apiPut(testPath(test.id), updateBody(correct, state));
+    // The answer says nothing the client needs, but it must be the service's: an object.
+    answerObject(co_await apiPut(testPath(test.id), updateBody(correct, state)));
     eventBus().post<TestUpdatedEvent>();
 }
 
 QCoro::Task<> removeTest(Test test, TestState state)
 {
-    co_await apiDelete(testPath(test.id), removeBody(state));
+    answerObject(co_await apiDelete(testPath(test.id), removeBody(state)));
     eventBus().post<TestUpdatedEvent>();
 }
 

@@ -12,6 +12,8 @@ Item {
     property bool busy: false
 
     signal clicked
+    // While busy: the user gives up waiting on the service.
+    signal cancelled
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: 48
@@ -59,6 +61,8 @@ Item {
     }
 
     BusyIndicator {
+        id: indicator
+
         objectName: "busyIndicator"
         anchors.centerIn: parent
         height: parent.height
@@ -66,5 +70,43 @@ Item {
         visible: root.busy
         running: visible
         Material.accent: Theme.brandOnCard
+    }
+    AbstractButton {
+        id: cancelButton
+
+        objectName: "cancelWaiting"
+        anchors.left: indicator.right
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        height: parent.height
+        visible: root.busy
+        text: "لغو"
+        Accessible.name: text
+        hoverEnabled: true
+        onClicked: root.cancelled()
+        Keys.onReturnPressed: root.cancelled()
+        Keys.onEnterPressed: root.cancelled()
+        // Reached with Tab while busy (it never takes the focus by itself: an impatient second
+        // Enter must not give up the sign-in); afterwards the focus goes back to the main button.
+        onVisibleChanged: {
+            if (!visible && activeFocus)
+                Qt.callLater(() => button.forceActiveFocus());
+        }
+
+        contentItem: BoldText {
+            text: cancelButton.text
+            color: Theme.brandOnCard
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: "transparent"
+            radius: 8
+            border.width: cancelButton.visualFocus ? 2 : 0
+            border.color: Theme.focusRing
+        }
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
     }
 }

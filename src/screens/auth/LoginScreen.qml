@@ -81,6 +81,7 @@ Page {
             text: "ورود"
             busy: controller.busy
             onClicked: controller.onLoginTap()
+            onCancelled: controller.cancel()
         }
         Item {
             width: 1

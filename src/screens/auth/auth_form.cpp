@@ -4,6 +4,7 @@
 #include "helpers/validators.h"
 #include "modules/account/user_bloc.h"
 #include "routing/router.h"
+#include "services/api_client.h"
 #include "services/app_exception.h"
 #include "ui/toasts.h"
 
@@ -81,6 +82,11 @@ QString codeError(const QString &code)
 
 } // namespace auth_form
 
+void AuthFormController::cancel()
+{
+    ApiClient::instance().cancelWaiting();
+}
+
 void AuthFormController::setBusy(bool busy)
 {
     if (busy == m_busy)
@@ -128,10 +134,12 @@ QCoro::Task<> AuthFormController::completeSignIn(QCoro::Task<User> request)
         setBusy(false);
         Router::instance().go(QStringLiteral("/dashboard"));
     } catch (...) {
-        const QString failure = errorText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        const QString failure = cancelledByUser(error) ? QString() : errorText(error);
         if (!self)
             co_return;
-        toast::showToastFail(failure);
+        if (!failure.isEmpty())
+            toast::showToastFail(failure);
         setBusy(false);
     }
 }

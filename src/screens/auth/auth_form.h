@@ -45,6 +45,8 @@ public:
     using QObject::QObject;
 
     bool busy() const { return m_busy; }
+    // Gives up waiting on the service: the request under way fails as cancelled, quietly.
+    Q_INVOKABLE static void cancel();
     static int phoneMaxLength() { return auth_form::kPhoneMaxLength; }
     static int codeMaxLength() { return auth_form::kCodeMaxLength; }
 

@@ -4,6 +4,7 @@
 #include "modules/download/download_manager_helper.h"
 #include "modules/favorite/content_favorites.h"
 #include "modules/note/note_repository.h"
+#include "modules/outbox/test_outbox.h"
 #include "modules/shop/shop_repository.h"
 #include "routing/router.h"
 #include "services/app_exception.h"
@@ -173,7 +174,27 @@ QString ContentDetailsController::title() const
 
 // ContentCardController
 
-ContentCardController::ContentCardController(QObject *parent) : QObject(parent) {}
+ContentCardController::ContentCardController(QObject *parent) : QObject(parent)
+{
+    // A bookmark or note the service refused: the card goes back to what the service has.
+    connect(&TestOutbox::instance(), &TestOutbox::refused, this, [this](const OutboxEntry &entry) {
+        if (entry.testId != m_content.id)
+            return;
+        if (entry.action == OutboxEntry::Action::contentFavorite) {
+            m_content.favorite = entry.favoriteBefore;
+            emit contentChanged();
+            emit favoriteToggled(entry.favoriteBefore);
+        } else if (entry.action == OutboxEntry::Action::note) {
+            m_content.note = m_savedNote;
+            m_draft = entry.note;
+            emit contentChanged();
+        }
+    });
+    connect(&TestOutbox::instance(), &TestOutbox::sent, this, [this](const OutboxEntry &entry) {
+        if (entry.action == OutboxEntry::Action::note && entry.testId == m_content.id)
+            m_savedNote = entry.note;
+    });
+}
 
 QVariant ContentCardController::content() const
 {
@@ -224,6 +245,18 @@ void ContentCardController::toggleFavorite()
 {
     if (m_favoriteBusy || isAnswer())
         return;
+    // Kept in the signed-in user's outbox until the service has it, exactly once.
+    const bool before = favorite();
+    OutboxEntry entry;
+    entry.action = OutboxEntry::Action::contentFavorite;
+    entry.testId = m_content.id;
+    entry.favoriteBefore = before;
+    if (TestOutbox::instance().add(entry)) {
+        m_content.favorite = !before;
+        emit contentChanged();
+        emit favoriteToggled(!before);
+        return;
+    }
     startDetached(toggle(), "bookmark");
 }
 
@@ -257,6 +290,22 @@ QCoro::Task<> ContentCardController::toggle()
 
 void ContentCardController::saveNote(const QString &text)
 {
+    if (m_content.note == text)
+        return; // nothing new to tell the service
+    OutboxEntry entry;
+    entry.action = OutboxEntry::Action::note;
+    entry.testId = m_content.id;
+    entry.note = text;
+    const std::optional<QString> before = m_content.note;
+    if (TestOutbox::instance().add(entry)) {
+        if (!m_notePending)
+            m_savedNote = before;
+        m_notePending = true;
+        m_draft.reset();
+        m_content.note = text;
+        emit contentChanged();
+        return;
+    }
     startDetached(save(text), "note");
 }
 

@@ -235,4 +235,7 @@ private:
     bool m_set = false;
     bool m_favoriteBusy = false;
     std::optional<QString> m_draft;
+    // The note the service last had, for going back when an edit is refused.
+    std::optional<QString> m_savedNote;
+    bool m_notePending = false;
 };

@@ -365,7 +365,7 @@ QList<Test> TestScreenController::_prepare(QList<Test> items, qint64 &total) con
         QSet<qint64> waiting;
         QSet<qint64> lowering;
         for (const OutboxEntry &entry : m_outbox->entries()) {
-            if (entry.action == OutboxEntry::Action::favorite)
+            if (!entry.holdsQuestion())
                 continue;
             waiting.insert(entry.testId);
             if (entry.action == OutboxEntry::Action::remove || entry.correct)
@@ -453,7 +453,8 @@ void TestScreenController::_moveTo(int index, bool animate)
 
 void TestScreenController::_sendAnswer(const Test &test, bool correct, TestState state)
 {
-    if (m_outbox && m_outbox->add({OutboxEntry::Action::answer, test.id, correct, state}))
+    if (m_outbox && m_outbox->add({OutboxEntry::Action::answer, test.id, correct, state, test.groupId,
+                                   test.isFavorite()}))
         return;
     // Nobody signed in to keep it for: sent once, as it is.
     startDetached(test_repository::updateTest(test, correct, state), "updateTest");
@@ -644,7 +645,8 @@ void TestScreenController::_remove(const Test &test)
     if (onScreen)
         _stopTimer();
     const TestState state = source();
-    if (!m_outbox || !m_outbox->add({OutboxEntry::Action::remove, test.id, false, state}))
+    if (!m_outbox ||
+        !m_outbox->add({OutboxEntry::Action::remove, test.id, false, state, test.groupId, test.isFavorite()}))
         startDetached(test_repository::removeTest(test, state), "removeTest");
     // Still due unless a right answer in this run has taken it off the count already.
     if (!m_counted.contains(test.id)) {
