@@ -207,7 +207,7 @@ private slots:
     {
         TestOutbox::instance().setUser(u"09120000000"_s);
         ContentCardController card;
-        card.setContent(QVariant::fromValue(item({{"note"_L1, u"قبلی"_s}})));
+        card.setContent(QVariant::fromValue(item({{"note"_L1, u"قبلی"_s}, {"favorite"_L1, false}})));
         FakeReply lost;
         lost.dropConnection = true;
         m_server->on("POST", u"notes"_s, lost);

@@ -12,9 +12,9 @@
 #include "services/event_bus.h"
 #include "services/local_store.h"
 #include "services/logging.h"
+#include "services/user_digest.h"
 #include "ui/toasts.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlEngine>
@@ -76,11 +76,9 @@ bool onQuestion(OutboxEntry::Action action)
            action == OutboxEntry::Action::favorite;
 }
 
-// The user's name is outside input: the file name only takes a digest of it.
 QString boxName(const QString &username)
 {
-    const QByteArray digest = QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Sha256);
-    return u"outbox-"_s + QString::fromLatin1(digest.toHex().left(20));
+    return userFileName(u"outbox-"_s, username);
 }
 
 QCoro::Task<> deliver(OutboxEntry entry)
