@@ -292,27 +292,30 @@ bool AppDriver::clickText(const QString &text)
 bool AppDriver::answerDialog(const QString &option)
 {
     const QPointer<QQuickItem> title = findNamed(u"dialogTitle"_s);
-    if (!title || !waitForText(option))
+    const QString asked = title ? title->property("text").toString() : QString();
+    if (!title || !clickText(option))
         return false;
-    // A dialog that is still opening (or opening again for the next question) moves under the
-    // pointer: the option is clicked once it has stood still for a frame.
-    const QPointer<QQuickItem> button = findText(option);
+    // A closing dialog still holds the input until its exit transition ends; a question that
+    // follows at once takes the same place with its own title.
+    return QTest::qWaitFor([&] {
+        if (!title || !title->isVisible())
+            return true;
+        const QString now = title->property("text").toString();
+        return !now.isEmpty() && now != asked;
+    });
+}
+
+bool AppDriver::waitUntilStill(QQuickItem *item)
+{
+    const QPointer<QQuickItem> watched = item;
     QRectF last;
-    const bool still = QTest::qWaitFor([&] {
-        if (!button)
+    return QTest::qWaitFor([&] {
+        if (!watched)
             return false;
-        const QRectF now = button->mapRectToScene(button->boundingRect());
+        const QRectF now = watched->mapRectToScene(watched->boundingRect());
         settle();
         return std::exchange(last, now) == now;
     });
-    if (!still)
-        return false;
-    const QString asked = title->property("text").toString();
-    click(button);
-    // A closing dialog still holds the input until its exit transition ends; a question that
-    // follows at once takes the same place with its own title.
-    return QTest::qWaitFor(
-        [&] { return !title || !title->isVisible() || title->property("text").toString() != asked; });
 }
 
 void AppDriver::typeText(const QString &text)

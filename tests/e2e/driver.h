@@ -67,6 +67,8 @@ public:
     bool clickText(const QString &text);
     // Clicks the dialog's option and waits until the dialog has gone.
     bool answerDialog(const QString &option);
+    // Waits until the item has kept its place for a frame (a dialog that is still opening moves).
+    bool waitUntilStill(QQuickItem *item);
     void typeText(const QString &text);
     // Selects all of the focused field's text and deletes it.
     void clearFocusedField();

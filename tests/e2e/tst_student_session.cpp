@@ -276,6 +276,7 @@ private slots:
         QVERIFY(m_app->answerDialog(u"بله"_s));
         // The answers given above are this device's practice history: kept.
         QVERIFY(m_app->waitForText(u"نگه داشتن"_s));
+        QVERIFY(m_app->waitUntilStill(m_app->findText(u"نگه داشتن"_s)));
         QVERIFY(m_app->answerDialog(u"نگه داشتن"_s));
         QTRY_VERIFY(database_service::getUserToken().isEmpty());
         // The signed-out student is led to the sign-in screen.
