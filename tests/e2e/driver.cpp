@@ -331,14 +331,65 @@ QString AppDriver::screenshot(const QString &name)
     return path;
 }
 
+void AppDriver::setDark(bool dark)
+{
+    if (UserBloc::instance().isDarkMode() != dark)
+        UserBloc::instance().toggleDarkMode();
+    if (!QTest::qWaitFor([&] { return UserBloc::instance().isDarkMode() == dark; }))
+        qWarning("the theme did not switch");
+}
+
+QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
+{
+    const QSize before = m_window->size();
+    const bool wasDark = UserBloc::instance().isDarkMode();
+    QList<VariantFinding> out;
+    // The window has settled once two lints a frame apart agree (a colour or a size may still be
+    // animating after a switch).
+    const auto lintSettled = [&] {
+        waitForPages();
+        const auto keys = [](const QList<LayoutFinding> &findings) {
+            QStringList list;
+            for (const LayoutFinding &finding : findings)
+                list << finding.kind + finding.item + finding.detail;
+            return list;
+        };
+        QList<LayoutFinding> last = lintWindow(m_window);
+        for (int frame = 0; frame < 40; ++frame) {
+            settle();
+            QList<LayoutFinding> now = lintWindow(m_window);
+            if (keys(now) == keys(last))
+                return now;
+            last = now;
+        }
+        qWarning("the window kept changing while it was linted");
+        return last;
+    };
+    const auto fit = [&](int width) {
+        m_window->resize(width, before.height());
+        if (!QTest::qWaitFor([&] { return m_window->width() == width; }, 3000))
+            qWarning("the window did not take the width %d", width);
+        settle();
+    };
+    QList<int> order = widths;
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        for (const int width : std::as_const(order)) {
+            fit(width);
+            const QString variant = u"%1-%2"_s.arg(dark ? u"dark"_s : u"light"_s).arg(width);
+            for (const LayoutFinding &finding : lintSettled())
+                out.append({variant, finding});
+        }
+        std::reverse(order.begin(), order.end()); // dark starts at the width light ended at
+    }
+    setDark(wasDark);
+    fit(before.width());
+    waitForPages();
+    return out;
+}
+
 void AppDriver::shootAll(const QString &name, const QList<int> &widths)
 {
-    const auto setDark = [](bool dark) {
-        if (UserBloc::instance().isDarkMode() != dark)
-            UserBloc::instance().toggleDarkMode();
-        if (!QTest::qWaitFor([&] { return UserBloc::instance().isDarkMode() == dark; }))
-            qWarning("the theme did not switch");
-    };
     for (const bool dark : {false, true}) {
         setDark(dark);
         for (const int width : widths) {
