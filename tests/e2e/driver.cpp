@@ -344,8 +344,8 @@ QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
     const QSize before = m_window->size();
     const bool wasDark = UserBloc::instance().isDarkMode();
     QList<VariantFinding> out;
-    // The window has settled once two lints a frame apart agree (a colour or a size may still be
-    // animating after a switch).
+    // The window has settled once two lints a poll apart agree, polled as QTRY_* polls: the theme
+    // fades between the palettes and sizes may still be animating after a switch.
     const auto lintSettled = [&] {
         waitForPages();
         const auto keys = [](const QList<LayoutFinding> &findings) {
@@ -355,7 +355,8 @@ QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
             return list;
         };
         QList<LayoutFinding> last = lintWindow(m_window);
-        for (int frame = 0; frame < 40; ++frame) {
+        for (int poll = 0; poll < 40; ++poll) {
+            QTest::qWait(50);
             settle();
             QList<LayoutFinding> now = lintWindow(m_window);
             if (keys(now) == keys(last))

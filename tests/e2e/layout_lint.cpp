@@ -176,10 +176,11 @@ public:
 
     // The colour behind a point of the node, from what is drawn before it; false when a picture
     // or a gradient is behind it.
-    bool background(const Node &text, QPointF at, QColor *out) const
+    bool background(const Node &text, QPointF at, QColor *out, QString *from = nullptr) const
     {
         QList<QColor> translucent;
         QColor base = m_window->color();
+        QString source = u"the window"_s;
         for (int i = text.order - 1; i >= 0; --i) {
             const Node &under = nodes[size_t(i)];
             if (under.item->isAncestorOf(text.item) && !under.item->inherits("QQuickRectangle"))
@@ -190,13 +191,18 @@ public:
             const Fill fill = fillOf(under, &colour);
             if (fill == Fill::Unknown)
                 return false;
-            if (fill == Fill::Translucent)
+            if (fill == Fill::Translucent) {
                 translucent.prepend(colour);
+                source += u" + "_s + describe(under.item) + u' ' + colour.name(QColor::HexArgb);
+            }
             if (fill == Fill::Solid) {
                 base = colour;
+                source.replace(u"the window"_s, describe(under.item));
                 break;
             }
         }
+        if (from)
+            *from = source;
         base.setAlphaF(1);
         for (const QColor &over : std::as_const(translucent))
             base = blend(over, base);
@@ -376,7 +382,8 @@ QList<LayoutFinding> lintWindow(QQuickWindow *window)
         // Contrast, for what a user can operate or read (a disabled control is exempt).
         if (enabledControl(item)) {
             QColor behind;
-            if (walk.background(*text.node, text.visible.center(), &behind)) {
+            QString from;
+            if (walk.background(*text.node, text.visible.center(), &behind, &from)) {
                 QColor colour = item->property("color").value<QColor>();
                 colour.setAlphaF(float(colour.alphaF() * text.node->opacity));
                 const QColor drawn = Walk::blend(colour, behind);
@@ -385,9 +392,9 @@ QList<LayoutFinding> lintWindow(QQuickWindow *window)
                 const double needed = icon || large ? kLargeTextOrIcon : kNormalText;
                 if (value < needed)
                     out.append({u"contrast"_s, describe(item),
-                                u"%1:1 < %2:1 (%3 on %4)"_s.arg(value, 0, 'f', 2)
+                                u"%1:1 < %2:1 (%3 on %4 from %5)"_s.arg(value, 0, 'f', 2)
                                     .arg(needed, 0, 'f', 1)
-                                    .arg(drawn.name(), behind.name())});
+                                    .arg(drawn.name(), behind.name(), from)});
             }
         }
     }
