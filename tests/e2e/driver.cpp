@@ -372,6 +372,9 @@ QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
             qWarning("the window did not take the width %d", width);
         settle();
     };
+    // The pointer out of the way: what it hovers is drawn otherwise, and what lies under it
+    // changes with the width.
+    QTest::mouseMove(m_window, QPoint(-20, -20));
     QList<int> order = widths;
     for (const bool dark : {false, true}) {
         setDark(dark);
