@@ -10,6 +10,7 @@
 #include "services/task_wait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -325,8 +326,8 @@ QString AppDriver::screenshot(const QString &name)
 {
     waitForPages(); // a page still moving in would be caught half drawn
     settle();
-    QDir().mkpath(QStringLiteral(TAVIREL_SHOTS_DIR));
     const QString path = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/' + name + u".png"_s;
+    QDir().mkpath(QFileInfo(path).path());
     m_window->grabWindow().save(path);
     return path;
 }
@@ -339,8 +340,9 @@ void AppDriver::setDark(bool dark)
         qWarning("the theme did not switch");
 }
 
-QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
+QList<AppDriver::VariantFinding> AppDriver::lintAll(const QString &name, const QList<int> &widths)
 {
+    const bool shoot = qEnvironmentVariableIntValue("TAVIREL_LINT_SHOTS") == 1;
     const QSize before = m_window->size();
     const bool wasDark = UserBloc::instance().isDarkMode();
     QList<VariantFinding> out;
@@ -383,6 +385,8 @@ QList<AppDriver::VariantFinding> AppDriver::lintAll(const QList<int> &widths)
             const QString variant = u"%1-%2"_s.arg(dark ? u"dark"_s : u"light"_s).arg(width);
             for (const LayoutFinding &finding : lintSettled())
                 out.append({variant, finding});
+            if (shoot)
+                screenshot(u"lint/%1_%2"_s.arg(name, variant));
         }
         std::reverse(order.begin(), order.end()); // dark starts at the width light ended at
     }

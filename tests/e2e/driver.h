@@ -82,13 +82,14 @@ public:
 
     // Runs the layout lint on the window light and dark at each width (600, 1000 and 1400 unless
     // told), each variant once the window has stopped changing, then leaves it light and at the
-    // width and height it had. Each finding comes with its variant, e.g. "dark-600".
+    // width and height it had. Each finding comes with its variant, e.g. "dark-600". With
+    // TAVIREL_LINT_SHOTS=1 each variant is also saved as lint/<name>_<variant>.png.
     struct VariantFinding
     {
         QString variant;
         LayoutFinding finding;
     };
-    QList<VariantFinding> lintAll(const QList<int> &widths = {600, 1000, 1400});
+    QList<VariantFinding> lintAll(const QString &name, const QList<int> &widths = {600, 1000, 1400});
     // Switches the theme and waits until the application has taken it.
     void setDark(bool dark);
 

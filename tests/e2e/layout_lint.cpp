@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -133,11 +134,14 @@ public:
         node.inOverlay = inOverlay;
         QRectF childClip = clip;
         QRectF childHardClip = hardClip;
-        if (item->clip()) {
+        if (item->clip())
             childClip &= node.rect;
-            if (!item->inherits("QQuickFlickable"))
-                childHardClip &= node.rect;
-        }
+        // What scrolls may be cut by the view and by anything around it (a scroll view, the
+        // window); only a clip inside the scrolled content cuts a text short.
+        if (item->inherits("QQuickFlickable"))
+            childHardClip = QRectF(-1e6, -1e6, 2e6, 2e6);
+        else if (item->clip())
+            childHardClip &= node.rect;
         const bool childScrolled = scrolled || item->inherits("QQuickFlickable");
         // Children with a negative z are drawn under their parent, the rest over it, each group
         // in z order and then in the order they were declared.
@@ -158,7 +162,10 @@ public:
     {
         QQuickItem *item = node.item;
         if (item->inherits("QQuickRectangle")) {
-            if (item->property("gradient").value<QObject *>() != nullptr)
+            // A gradient is given as a Gradient object or a preset (a QJSValue either way).
+            const QVariant gradient = item->property("gradient");
+            const QJSValue js = gradient.value<QJSValue>();
+            if (gradient.value<QObject *>() != nullptr || js.isQObject() || js.isNumber() || js.isString())
                 return Fill::Unknown;
             QColor c = item->property("color").value<QColor>();
             c.setAlphaF(float(c.alphaF() * node.opacity));
@@ -508,9 +515,11 @@ QStringList Baseline::unexpected(const QList<Finding> &findings)
         QStringList &variants = m_seen[finding.key];
         if (!finding.variant.isEmpty() && !variants.contains(finding.variant))
             variants << finding.variant;
+        // A known fault is known in every variant: which widths and themes show a fault that sits
+        // on a boundary (a contrast just under the limit, an overlap of a pixel or two) can change
+        // with the run, and the fix is the same.
         auto known = m_known.find(finding.key);
-        if (known != m_known.end() &&
-            (known->variants.isEmpty() || known->variants.contains(finding.variant))) {
+        if (known != m_known.end()) {
             known->matched = true;
             continue;
         }
@@ -545,15 +554,9 @@ QStringList Baseline::finish()
     if (qEnvironmentVariable("TAVIREL_BASELINE") != "strict"_L1)
         return {};
     QStringList stale;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        const QStringList found = m_seen.value(it.key());
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
         if (!m_seen.contains(it.key()))
             stale << it.key();
-        else
-            for (const QString &variant : it->variants)
-                if (!found.contains(variant))
-                    stale << it.key() + u" @ "_s + variant;
-    }
     std::sort(stale.begin(), stale.end());
     return stale;
 }

@@ -39,8 +39,9 @@ double contrastRatio(unsigned rgbA, unsigned rgbB);
 // Known findings kept in a file, so that a check can land before the fixes of what it finds:
 //   <key fields separated by " | "> [| @ <variant> <variant>...] # <reason>
 // A finding is a key and, optionally, the variant it was found in (for the lint, theme and
-// width: "dark-600"); a line without variants matches the key in every variant. A finding
-// fails a test only when no line of the file matches it. The file can be rewritten
+// width: "dark-600"); the variants a line lists say where the fault was seen when the file was
+// written, and the line matches its key in any variant. A finding fails a test only when no
+// line of the file has its key. The file can be rewritten
 // from what a run found (TAVIREL_BASELINE=rewrite), and lines that no longer occur fail the run
 // only when asked (TAVIREL_BASELINE=strict), so a merge that fixes something breaks nothing.
 class Baseline

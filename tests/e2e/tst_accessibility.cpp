@@ -33,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -289,7 +290,7 @@ private:
         // Each finding with its figures, next to the trees, for whoever fixes it.
         QFile report(dir + u'/' + screen + u".layout.txt"_s);
         const bool reporting = report.open(QIODevice::WriteOnly | QIODevice::Text);
-        for (const AppDriver::VariantFinding &found : m_app->lintAll()) {
+        for (const AppDriver::VariantFinding &found : m_app->lintAll(screen)) {
             if (m_exceptions.excused(found.finding.kind, screen, found.finding.item))
                 continue;
             layout.append(
@@ -419,45 +420,50 @@ private:
     // Tab that stays on one control, or never comes back to the first stop, is a trap.
     template <typename Finding> void tabRound(const Finding &finding)
     {
-        QQuickItem *first = nullptr;
+        // The walker's answers are awaited on the event loop, where a focused item may go away
+        // (a list recycling its delegates): items are held weakly and described before asking.
+        QPointer<QQuickItem> first;
+        QString firstName;
         QSet<QQuickItem *> visited;
         bool round = false;
         for (int i = 0; i < kMaxTabStops; ++i) {
             QQuickItem *before = m_app->window()->activeFocusItem();
             m_app->pressKey(Qt::Key_Tab);
-            QQuickItem *focused = m_app->window()->activeFocusItem();
+            const QPointer<QQuickItem> focused = m_app->window()->activeFocusItem();
             if (!focused)
                 return; // nothing takes the focus on this screen
             if (focused == first) {
                 round = true;
                 break;
             }
+            const QString name = who(focused);
             if (focused == before && first) {
-                finding(u"tab-trap"_s, u"Tab stays in "_s + who(focused));
+                finding(u"tab-trap"_s, u"Tab stays in "_s + name);
                 return;
             }
             if (visited.contains(focused)) {
-                finding(u"tab-trap"_s, u"Tab circles without coming back to "_s + who(first));
+                finding(u"tab-trap"_s, u"Tab circles without coming back to "_s + firstName);
                 return;
             }
             visited.insert(focused);
-            if (!first)
+            if (!first) {
                 first = focused;
+                firstName = name;
+            }
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
             if (!accessible || !accessible->isValid()) {
-                finding(u"tab-silent"_s, who(focused) + u" no screen reader can name"_s);
+                finding(u"tab-silent"_s, name + u" no screen reader can name"_s);
                 continue;
             }
             const QString path = u"/org/a11y/atspi/accessible/%1"_s.arg(QAccessible::uniqueId(accessible));
             const QJsonObject node = m_walker.ask(u"node "_s + path, 5000);
             if (node.contains("error"_L1)) {
-                finding(u"tab-silent"_s, who(focused) + u" not on the accessibility bus"_s);
+                finding(u"tab-silent"_s, name + u" not on the accessibility bus"_s);
                 continue;
             }
             const QString role = node["roleName"_L1].toString();
-            const QString stop = u"%1 (%2)"_s.arg(who(focused), role);
-            QString name = node["name"_L1].toString().trimmed();
-            if (name.isEmpty())
+            const QString stop = u"%1 (%2)"_s.arg(name, role);
+            if (node["name"_L1].toString().trimmed().isEmpty())
                 finding(u"tab-unnamed"_s, stop);
             if (!has(node, u"focusable"_s) || !has(node, u"focused"_s))
                 finding(u"tab-unfocusable"_s, stop);
@@ -469,9 +475,9 @@ private:
             if (!pressable && !has(node, u"editable"_s) && !kValueRoles.contains(role))
                 finding(u"tab-unpressable"_s, stop);
         }
-        if (!round && first)
+        if (!round && !firstName.isEmpty())
             finding(u"tab-trap"_s,
-                    u"Tab does not come back to %1 within %2 stops"_s.arg(who(first)).arg(kMaxTabStops));
+                    u"Tab does not come back to %1 within %2 stops"_s.arg(firstName).arg(kMaxTabStops));
     }
 
     bool open(const QString &location, const QString &screen)

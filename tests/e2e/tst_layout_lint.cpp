@@ -123,20 +123,18 @@ private slots:
         {
             Baseline known(path, u"new reason"_s);
             QVERIFY(known.error().isEmpty());
-            // Listed in its variant, listed for every variant, and not listed.
+            // Listed, in a variant it was seen in or in another one; and not listed.
             QCOMPARE(known.unexpected({{u"contrast | shop | Text \"price\""_s, u"dark-600"_s},
                                        {u"tooltip | cart | Button \"delete\""_s, u"light-1400"_s}}),
                      QStringList());
             QCOMPARE(known.unexpected({{u"contrast | shop | Text \"price\""_s, u"light-600"_s},
                                        {u"overlap | cart | Text \"a\" / Text \"b\""_s, u"dark-600"_s}}),
-                     (QStringList{u"contrast | shop | Text \"price\" @ light-600"_s,
-                                  u"overlap | cart | Text \"a\" / Text \"b\" @ dark-600"_s}));
+                     QStringList{u"overlap | cart | Text \"a\" / Text \"b\" @ dark-600"_s});
             // Not asked to be strict: the line no longer found is no failure.
             qunsetenv("TAVIREL_BASELINE");
             QCOMPARE(known.finish(), QStringList());
             qputenv("TAVIREL_BASELINE", "strict");
-            QCOMPARE(known.finish(), (QStringList{u"clipped | cart | Text \"gone\""_s,
-                                                  u"contrast | shop | Text \"price\" @ dark-1000"_s}));
+            QCOMPARE(known.finish(), QStringList{u"clipped | cart | Text \"gone\""_s});
             // Rewritten: what was found, reasons kept, new lines with the new reason.
             qputenv("TAVIREL_BASELINE", "rewrite");
             QCOMPARE(known.finish(), QStringList());

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // Nothing for the layout lint to find: an eliding text, large grey text at 3:1, an icon button
-// with its tooltip, a text hidden under an opaque card and a badge on an opaque chip of its own.
+// with its tooltip, a text hidden under an opaque card, a badge on a chip of its own beside the
+// title, and a text scrolled half out of a clipped view.
 Window {
     width: 400
     height: 300
@@ -62,5 +63,20 @@ Window {
         }
         ToolTip.text: "Bookmark"
         ToolTip.visible: hovered
+    }
+    Item {
+        x: 200; y: 150; width: 180; height: 60
+        clip: true
+        Flickable {
+            anchors.fill: parent
+            contentHeight: 200
+            contentY: 12
+            Text {
+                y: 0
+                text: "Scrolled half away"
+                color: "#000000"
+                font.pixelSize: 14
+            }
+        }
     }
 }
