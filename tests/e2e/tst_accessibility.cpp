@@ -280,10 +280,9 @@ private:
             findings.append({kind + u" | "_s + screen + u" | "_s + what, QString()});
         };
         checkTree(nodes, expected, screen, problems, finding);
-        tabRound(finding);
-        const QStringList newA11y = m_a11yBaseline.unexpected(findings);
 
-        // The layout of the same screen, light and dark at each width.
+        // The layout of the same screen, light and dark at each width, before the Tab round
+        // moves the focus (a focused field is drawn otherwise).
         QElapsedTimer lintTime;
         lintTime.start();
         QList<Baseline::Finding> layout;
@@ -303,6 +302,8 @@ private:
         }
         m_lintMs += lintTime.elapsed();
         ++m_lints;
+        tabRound(finding);
+        const QStringList newA11y = m_a11yBaseline.unexpected(findings);
         const QStringList newLayout = m_layoutBaseline.unexpected(layout);
 
         if (!Baseline::rewriting()) {
