@@ -34,7 +34,8 @@ ToolBar {
             visible: root.showBack
             Accessible.name: "بازگشت"
             ToolTip.visible: hovered
-            ToolTip.text: "بازگشت"
+            ToolTip.text: Accessible.name
+            ToolTip.delay: 600
             Layout.leftMargin: 4
             contentItem: MaterialIcon {
                 // The arrow points towards the start of the line.

@@ -1,8 +1,14 @@
 // Reads the accessibility tree of one application over AT-SPI, as a screen reader would, and
 // prints it as JSON: {"application": name, "nodes": [{"path", "role", "roleName", "name",
-// "description", "states"}]}. It runs as its own process so the application answers on its own
-// event loop, exactly as it answers an assistive technology.
+// "description", "states", "extents": [x, y, width, height] in window coordinates, and for a
+// password field "text": what it exposes}]}. It runs as its own process so the application
+// answers on its own event loop, exactly as it answers an assistive technology.
 //   atspi_walker --pid <pid of the application>
+//   atspi_walker --pid <pid> --serve
+// With --serve it stays and answers one JSON line per command line read from its input:
+//   tree            the whole tree, as above
+//   node <path>     one object by its D-Bus path: {"role", "roleName", "name", "description",
+//                   "states", "extents", "actions": [names]} ({"error"} when it has none)
 // The session bus comes from DBUS_SESSION_BUS_ADDRESS; the accessibility bus is asked of it.
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -23,6 +29,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kAccessible = u"org.a11y.atspi.Accessible"_s;
+const QString kComponent = u"org.a11y.atspi.Component"_s;
+const QString kAction = u"org.a11y.atspi.Action"_s;
+const QString kText = u"org.a11y.atspi.Text"_s;
+constexpr uint kWindowCoords = 1; // ATSPI_COORD_TYPE_WINDOW
+constexpr int kPasswordTextRole = 40;
 const QString kRootPath = u"/org/a11y/atspi/accessible/root"_s;
 constexpr int kCallTimeoutMs = 5000;
 // A broken tree (a cycle, a runaway list) must end the walk rather than hang it.
@@ -124,20 +135,81 @@ public:
         return out;
     }
 
-    void walk(const Ref &ref, const QString &path, int depth, QJsonArray &nodes)
+    QJsonArray extents(const Ref &ref)
     {
-        if (nodes.size() >= kMaxNodes || depth > kMaxDepth)
-            return;
+        const QDBusMessage reply =
+            call(ref, kComponent, u"GetExtents"_s, {QVariant::fromValue(kWindowCoords)});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        const QDBusArgument box = reply.arguments().first().value<QDBusArgument>();
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return {x, y, width, height};
+    }
+
+    QJsonArray actions(const Ref &ref)
+    {
+        QJsonArray out;
+        const QDBusMessage reply = call(ref, kAction, u"GetActions"_s);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return out;
+        const QDBusArgument array = reply.arguments().first().value<QDBusArgument>();
+        array.beginArray();
+        while (!array.atEnd()) {
+            QString name;
+            QString description;
+            QString keys;
+            array.beginStructure();
+            array >> name >> description >> keys;
+            array.endStructure();
+            out.append(name);
+        }
+        array.endArray();
+        return out;
+    }
+
+    QString text(const Ref &ref)
+    {
+        const QDBusMessage reply = call(ref, kText, u"GetText"_s, {0, -1});
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().first().toString()
+                   : QString();
+    }
+
+    // What a screen reader asks of one object first.
+    QJsonObject describe(const Ref &ref, bool withActions = false)
+    {
         QJsonObject node;
-        node.insert("path"_L1, path);
         const QDBusMessage role = call(ref, kAccessible, u"GetRole"_s);
-        node.insert("role"_L1, role.arguments().isEmpty() ? -1 : int(role.arguments().first().toUInt()));
+        if (role.type() != QDBusMessage::ReplyMessage || role.arguments().isEmpty())
+            return {{"error"_L1, role.errorMessage()}};
+        const int roleValue = int(role.arguments().first().toUInt());
+        node.insert("role"_L1, roleValue);
         const QDBusMessage roleName = call(ref, kAccessible, u"GetRoleName"_s);
         node.insert("roleName"_L1,
                     roleName.arguments().isEmpty() ? QString() : roleName.arguments().first().toString());
         node.insert("name"_L1, stringProperty(ref, u"Name"_s));
         node.insert("description"_L1, stringProperty(ref, u"Description"_s));
         node.insert("states"_L1, states(ref));
+        node.insert("extents"_L1, extents(ref));
+        if (roleValue == kPasswordTextRole)
+            node.insert("text"_L1, text(ref));
+        if (withActions)
+            node.insert("actions"_L1, actions(ref));
+        return node;
+    }
+
+    void walk(const Ref &ref, const QString &path, int depth, QJsonArray &nodes)
+    {
+        if (nodes.size() >= kMaxNodes || depth > kMaxDepth)
+            return;
+        QJsonObject node = describe(ref);
+        node.insert("path"_L1, path);
         nodes.append(node);
         const QList<Ref> kids = children(ref);
         for (qsizetype i = 0; i < kids.size(); ++i)
@@ -200,17 +272,46 @@ int main(int argc, char **argv)
     }
 
     Walker walker(bus);
-    const std::optional<Ref> root = findApplication(walker, bus, pid);
-    if (!root) {
-        err << "no application of process " << pid << " on the accessibility bus\n";
-        return 4;
+    // The tree of the application, or an error object.
+    const auto tree = [&]() -> QJsonObject {
+        const std::optional<Ref> root = findApplication(walker, bus, pid);
+        if (!root)
+            return {{"error"_L1, u"no application of process %1 on the accessibility bus"_s.arg(pid)}};
+        QJsonArray nodes;
+        walker.walk(*root, u"0"_s, 0, nodes);
+        QJsonObject out;
+        out.insert("application"_L1, walker.stringProperty(*root, u"Name"_s));
+        out.insert("service"_L1, root->service);
+        out.insert("nodes"_L1, nodes);
+        return out;
+    };
+    QTextStream out(stdout);
+    const auto print = [&](const QJsonObject &answer) {
+        out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) << '\n';
+        out.flush();
+    };
+
+    if (!args.contains(u"--serve"_s)) {
+        const QJsonObject answer = tree();
+        if (answer.contains("error"_L1)) {
+            err << answer.value("error"_L1).toString() << '\n';
+            return 4;
+        }
+        print(answer);
+        return 0;
     }
-    QJsonArray nodes;
-    walker.walk(*root, u"0"_s, 0, nodes);
-    QJsonObject out;
-    out.insert("application"_L1, walker.stringProperty(*root, u"Name"_s));
-    out.insert("service"_L1, root->service);
-    out.insert("nodes"_L1, nodes);
-    QTextStream(stdout) << QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)) << '\n';
+    QTextStream in(stdin);
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line == "tree"_L1) {
+            print(tree());
+        } else if (line.startsWith("node "_L1)) {
+            const std::optional<Ref> root = findApplication(walker, bus, pid);
+            print(root ? walker.describe({root->service, line.mid(5).trimmed()}, true)
+                       : QJsonObject{{"error"_L1, u"no application"_s}});
+        } else {
+            print({{"error"_L1, u"unknown command"_s}});
+        }
+    }
     return 0;
 }

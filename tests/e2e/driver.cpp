@@ -10,6 +10,7 @@
 #include "services/task_wait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -347,20 +348,78 @@ QString AppDriver::screenshot(const QString &name)
 {
     waitForPages(); // a page still moving in would be caught half drawn
     settle();
-    QDir().mkpath(QStringLiteral(TAVIREL_SHOTS_DIR));
     const QString path = QStringLiteral(TAVIREL_SHOTS_DIR) + u'/' + name + u".png"_s;
+    QDir().mkpath(QFileInfo(path).path());
     m_window->grabWindow().save(path);
     return path;
 }
 
+void AppDriver::setDark(bool dark)
+{
+    if (UserBloc::instance().isDarkMode() != dark)
+        UserBloc::instance().toggleDarkMode();
+    if (!QTest::qWaitFor([&] { return UserBloc::instance().isDarkMode() == dark; }))
+        qWarning("the theme did not switch");
+}
+
+QList<AppDriver::VariantFinding> AppDriver::lintAll(const QString &name, const QList<int> &widths)
+{
+    const bool shoot = qEnvironmentVariableIntValue("TAVIREL_LINT_SHOTS") == 1;
+    const QSize before = m_window->size();
+    const bool wasDark = UserBloc::instance().isDarkMode();
+    QList<VariantFinding> out;
+    // The window has settled once two lints a poll apart agree, polled as QTRY_* polls: the theme
+    // fades between the palettes and sizes may still be animating after a switch.
+    const auto lintSettled = [&] {
+        waitForPages();
+        const auto keys = [](const QList<LayoutFinding> &findings) {
+            QStringList list;
+            for (const LayoutFinding &finding : findings)
+                list << finding.kind + finding.item + finding.detail;
+            return list;
+        };
+        QList<LayoutFinding> last = lintWindow(m_window);
+        for (int poll = 0; poll < 40; ++poll) {
+            QTest::qWait(50);
+            settle();
+            QList<LayoutFinding> now = lintWindow(m_window);
+            if (keys(now) == keys(last))
+                return now;
+            last = now;
+        }
+        qWarning("the window kept changing while it was linted");
+        return last;
+    };
+    const auto fit = [&](int width) {
+        m_window->resize(width, before.height());
+        if (!QTest::qWaitFor([&] { return m_window->width() == width; }, 3000))
+            qWarning("the window did not take the width %d", width);
+        settle();
+    };
+    // The pointer out of the way: what it hovers is drawn otherwise, and what lies under it
+    // changes with the width.
+    QTest::mouseMove(m_window, QPoint(-20, -20));
+    QList<int> order = widths;
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        for (const int width : std::as_const(order)) {
+            fit(width);
+            const QString variant = u"%1-%2"_s.arg(dark ? u"dark"_s : u"light"_s).arg(width);
+            for (const LayoutFinding &finding : lintSettled())
+                out.append({variant, finding});
+            if (shoot)
+                screenshot(u"lint/%1_%2"_s.arg(name, variant));
+        }
+        std::reverse(order.begin(), order.end()); // dark starts at the width light ended at
+    }
+    setDark(wasDark);
+    fit(before.width());
+    waitForPages();
+    return out;
+}
+
 void AppDriver::shootAll(const QString &name, const QList<int> &widths)
 {
-    const auto setDark = [](bool dark) {
-        if (UserBloc::instance().isDarkMode() != dark)
-            UserBloc::instance().toggleDarkMode();
-        if (!QTest::qWaitFor([&] { return UserBloc::instance().isDarkMode() == dark; }))
-            qWarning("the theme did not switch");
-    };
     for (const bool dark : {false, true}) {
         setDark(dark);
         for (const int width : widths) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout_lint.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
@@ -79,6 +81,19 @@ public:
     // Shoots the window light and dark at each width (600 and 1400 unless told) as
     // <name>_<theme>_<width>, then leaves it light and 1400 wide.
     void shootAll(const QString &name, const QList<int> &widths = {600, 1400});
+
+    // Runs the layout lint on the window light and dark at each width (600, 1000 and 1400 unless
+    // told), each variant once the window has stopped changing, then leaves it light and at the
+    // width and height it had. Each finding comes with its variant, e.g. "dark-600". With
+    // TAVIREL_LINT_SHOTS=1 each variant is also saved as lint/<name>_<variant>.png.
+    struct VariantFinding
+    {
+        QString variant;
+        LayoutFinding finding;
+    };
+    QList<VariantFinding> lintAll(const QString &name, const QList<int> &widths = {600, 1000, 1400});
+    // Switches the theme and waits until the application has taken it.
+    void setDark(bool dark);
 
     // The first start up to the sign-in screen: splash, intro, "رد کردن".
     bool skipToSignIn();
