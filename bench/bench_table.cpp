@@ -102,6 +102,9 @@ Reading run(const Launch &launch)
     process.start(launch.program, launch.arguments);
     if (!process.waitForStarted())
         return reading;
+    // Progress on the error channel, with the process id for a profiler to attach to.
+    std::fprintf(stderr, "bench_table: %s %s (pid %lld)\n", qPrintable(QFileInfo(launch.program).fileName()),
+                 qPrintable(launch.arguments.join(u' ')), qint64(process.processId()));
     const QByteArray marker = launch.markItem.isEmpty() ? "first-frame" : "item-shown";
     QByteArray out;
     qint64 markedAt = -1;
