@@ -34,6 +34,7 @@ list(APPEND CORE_QML
     ui/PlaceholderSlider.qml
     ui/PrimaryText.qml
     ui/SecondaryText.qml
+    ui/ScreenBackground.qml
     ui/Shimmer.qml
     ui/Spinner.qml
     ui/TextScroll.qml

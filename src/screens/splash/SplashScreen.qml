@@ -9,7 +9,7 @@ Page {
 
     property var route
 
-    background: Rectangle { color: Theme.background }
+    background: ScreenBackground {}
 
     SplashController {
         id: controller
