@@ -42,11 +42,20 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    // Set once the first frame is on screen (by the start-up code).
+    property bool firstFrameShown: false
+
     // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:
-    // dialogs, then the busy cover, then toasts.
-    DialogHost {}
-    DisplayDialogHost {}
-    DownloaderDialogHost {}
-    OverlayHost {}
-    ToastHost {}
+    // dialogs, then the busy cover, then toasts. Made right after the first frame, which shows
+    // none of them and need not wait for their types; nothing asks for them before the splash is up.
+    Loader {
+        active: window.firstFrameShown
+        sourceComponent: Item {
+            DialogHost {}
+            DisplayDialogHost {}
+            DownloaderDialogHost {}
+            OverlayHost {}
+            ToastHost {}
+        }
+    }
 }

@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
 
 #include <utility>
@@ -33,16 +35,27 @@ QCoro::Task<> initApp()
     PlayerProvider::instance().setAllowedFolders({DownloadManager::rootDir()});
 }
 
-void setupAppearance(QGuiApplication &app)
+namespace {
+// The icon font is compressed (unpacked when it is added) and the splash shows no icon: start-up
+// adds it just after the first frame.
+void addIconFont()
 {
+    static bool added = false;
+    if (!std::exchange(added, true))
+        QFontDatabase::addApplicationFont(u":/fonts/material-icons.woff2"_s);
+}
+
+void setupAppearance(QGuiApplication &app, bool withIcons)
+{
+    if (withIcons)
+        addIconFont();
     // Fonts, locale and style belong to the process: a second window of the same process (a test
     // that starts the application again) finds them in place.
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    for (const char *file :
-         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
-          ":/fonts/Vazirmatn-Light.ttf", ":/fonts/material-icons.woff2"})
+    for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
+                             ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/Vazirmatn-Light.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     QFont font(u"Vazirmatn"_s);
     font.setHintingPreference(QFont::PreferVerticalHinting);
@@ -62,6 +75,12 @@ void setupAppearance(QGuiApplication &app)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_MATERIAL_VARIANT"))
         qputenv("QT_QUICK_CONTROLS_MATERIAL_VARIANT", "Dense");
 }
+} // namespace
+
+void setupAppearance(QGuiApplication &app)
+{
+    setupAppearance(app, true);
+}
 
 bool loadRootView(QQmlApplicationEngine &engine)
 {
@@ -76,11 +95,23 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // Only a request: desktops without a status bar ignore it.
     app_widgets::changeStatusColor(
         QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
-    setupAppearance(app);
+    setupAppearance(app, false);
     image::installImageCache(engine); // network images through the disk cache
     installAppRestart();
     if (!loadRootView(engine))
         return false;
+    // The root view makes what its first frame does not show once that frame is out (or after a
+    // second, for a window that is not drawn at once). The frame is swapped on the render thread;
+    // the flag is set on this one.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        const auto shown = [window] {
+            addIconFont();
+            window->setProperty("firstFrameShown", true);
+        };
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, shown,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(1000, window, shown);
+    }
     // Answers kept from an earlier run go out as soon as the signed-in user is known. The outbox
     // follows the user state, which the root view has created by now.
     TestOutbox::instance();
