@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
 #include <QTimer>
 #include <QTranslator>
 
@@ -36,27 +37,41 @@ QCoro::Task<> initApp()
 }
 
 namespace {
-// The icon font is compressed (unpacked when it is added) and the splash shows no icon: start-up
-// adds it just after the first frame.
-void addIconFont()
+// A font from the resources, read in place: a font added by file name is copied into memory when
+// it is added and again for each face opened from it.
+void addFont(const QString &path)
 {
-    static bool added = false;
-    if (!std::exchange(added, true))
-        QFontDatabase::addApplicationFont(u":/fonts/material-icons.woff2"_s);
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    else
+        QFontDatabase::addApplicationFont(path);
 }
 
-void setupAppearance(QGuiApplication &app, bool withIcons)
+// Fonts the splash does not use: the icon font (compressed, unpacked when it is added) and the
+// light weight. Start-up adds them just after the first frame.
+void addLaterFonts()
 {
-    if (withIcons)
-        addIconFont();
+    static bool added = false;
+    if (std::exchange(added, true))
+        return;
+    addFont(u":/fonts/Vazirmatn-Light.ttf"_s);
+    addFont(u":/fonts/material-icons.woff2"_s);
+}
+
+void setupAppearance(QGuiApplication &app, bool withLaterFonts)
+{
+    if (withLaterFonts)
+        addLaterFonts();
     // Fonts, locale and style belong to the process: a second window of the same process (a test
     // that starts the application again) finds them in place.
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
-                             ":/fonts/Vazirmatn-Bold.ttf", ":/fonts/Vazirmatn-Light.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    for (const char *file :
+         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf"})
+        addFont(QString::fromLatin1(file));
     QFont font(u"Vazirmatn"_s);
     font.setHintingPreference(QFont::PreferVerticalHinting);
     QGuiApplication::setFont(font);
@@ -105,7 +120,7 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // the flag is set on this one.
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         const auto shown = [window] {
-            addIconFont();
+            addLaterFonts();
             window->setProperty("firstFrameShown", true);
         };
         QObject::connect(window, &QQuickWindow::frameSwapped, window, shown,

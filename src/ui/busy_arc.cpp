@@ -18,6 +18,7 @@ constexpr qreal kMaxSpan = 300 * kOneDegree;
 BusyArc::BusyArc(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    setSmooth(false); // drawn at its own size: sampled as it is, like Qt's indicator
     m_clock.setStartValue(0);
     m_clock.setEndValue(kTurnMs);
     m_clock.setDuration(kTurnMs);
