@@ -27,6 +27,7 @@ BusyArc::BusyArc(QQuickItem *parent) : QQuickPaintedItem(parent)
         advance(value.toInt());
         update();
     });
+    connect(&m_clock, &QAbstractAnimation::stateChanged, this, &BusyArc::turningChanged);
     advance(0);
 }
 

@@ -16,6 +16,8 @@ class BusyArc : public QQuickPaintedItem
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    // Whether its clock runs (it is running, shown and in a window): a hidden arc asks for no frame.
+    Q_PROPERTY(bool turning READ turning NOTIFY turningChanged)
 
 public:
     explicit BusyArc(QQuickItem *parent = nullptr);
@@ -24,6 +26,7 @@ public:
     void setColor(const QColor &color);
     bool running() const { return m_running; }
     void setRunning(bool running);
+    bool turning() const { return m_clock.state() == QAbstractAnimation::Running; }
 
     void paint(QPainter *painter) override;
 
@@ -33,6 +36,7 @@ public:
 signals:
     void colorChanged();
     void runningChanged();
+    void turningChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
