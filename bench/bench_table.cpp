@@ -11,7 +11,8 @@
 //   - the processor time at rest on the intro and on the dashboard, over 3 s.
 // Processor times are user + system time of the process, all its threads (Mesa's llvmpipe
 // rasterises on threads of its own). BENCH_RUNS sets the launches per row (default 7),
-// BENCH_COUNTDOWN_RUNS those of the countdown (default 3).
+// BENCH_COUNTDOWN_RUNS those of the countdown (default 3). A third argument, another build of the
+// application, is measured in the same alternation (before and after a change).
 #include "bench_util.h"
 #include "driver.h"
 
@@ -167,7 +168,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"tavirel"_s); // the data folder the application reads
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_table APP BARE_WINDOW\n");
+        std::fprintf(stderr, "usage: bench_table APP BARE_WINDOW [OTHER_APP]\n");
         return 2;
     }
     const QString ours = QString::fromLocal8Bit(argv[1]);
@@ -196,36 +197,48 @@ int main(int argc, char **argv)
         }
     }
 
-    Series oursOut, oursIn, bareWindow, oursCounting, bareCounting;
+    // An optional third program, another build of the application (before and after a change),
+    // runs in the same alternation and gets a table of its own against the same bare runs.
+    std::vector<QString> apps{ours};
+    if (argc > 3)
+        apps.push_back(QString::fromLocal8Bit(argv[3]));
+    std::vector<Series> out(apps.size()), in(apps.size()), counting(apps.size());
+    Series bareWindow, bareCounting;
     for (int i = 0; i < runs; ++i) {
-        oursOut.add(run({ours, api, {}, {}}));
+        for (size_t a = 0; a < apps.size(); ++a) {
+            out[a].add(run({apps[a], api, {}, {}}));
+            in[a].add(run({apps[a], api, signedIn.path(), "startButton"}));
+        }
         bareWindow.add(run({bare, {}, {}, {}}));
-        oursIn.add(run({ours, api, signedIn.path(), "startButton"}));
     }
     for (int i = 0; i < countdownRuns; ++i) {
-        oursCounting.add(run({ours, api + QStringList{u"tavirel://test/civil-property"_s}, signedIn.path(),
-                              "countdownPill", 1000, 10000}));
+        for (size_t a = 0; a < apps.size(); ++a)
+            counting[a].add(run({apps[a], api + QStringList{u"tavirel://test/civil-property"_s},
+                                 signedIn.path(), "countdownPill", 1000, 10000}));
         bareCounting.add(run({bare, {u"--countdown"_s}, {}, {}, 1000, 10000}));
     }
 
-    std::printf("ours / bare, medians of %d launches each (countdown: %d), alternating; load average "
-                "before %s, after %s on %d cores\n",
+    std::printf("medians of %d launches each (countdown: %d), alternating; load average before %s, after %s "
+                "on %d cores\n",
                 runs, countdownRuns, loadBefore.constData(), loadAverage().constData(),
                 QThread::idealThreadCount());
-    std::printf("  %-50s %14s %14s %8s   %s\n", "", "ours", "bare", "ratio", "aim");
-    row("exec → first frame on screen", "ms", median(oursOut.firstFrame), median(bareWindow.firstFrame),
-        "≤ 1.1 x");
-    row("memory (PSS) 5 s after start, signed out", "MiB", median(oursOut.pss), median(bareWindow.pss),
-        "≤ 1.3 x");
-    row("memory (PSS) 5 s after the dashboard, signed in", "MiB", median(oursIn.pss), median(bareWindow.pss),
-        "≤ 1.3 x");
-    row("CPU while a question counts down, per 10 s", "s", median(oursCounting.window) / 1000,
-        median(bareCounting.window) / 1000, "≤ 1.2 x");
-    row("CPU from exec to 5 s after the first frame", "s", median(oursOut.cpuAtHold) / 1000,
-        median(bareWindow.cpuAtHold) / 1000, "≤ 2 s", false);
-    row("CPU at rest on the intro, over 3 s", "ms", median(oursOut.window), median(bareWindow.window), "0",
-        false);
-    row("CPU at rest on the dashboard, over 3 s", "ms", median(oursIn.window), median(bareWindow.window), "0",
-        false);
+    for (size_t a = 0; a < apps.size(); ++a) {
+        std::printf("%s / bare\n", qPrintable(apps[a]));
+        std::printf("  %-50s %14s %14s %8s   %s\n", "", "ours", "bare", "ratio", "aim");
+        row("exec → first frame on screen", "ms", median(out[a].firstFrame), median(bareWindow.firstFrame),
+            "≤ 1.1 x");
+        row("memory (PSS) 5 s after start, signed out", "MiB", median(out[a].pss), median(bareWindow.pss),
+            "≤ 1.3 x");
+        row("memory (PSS) 5 s after the dashboard, signed in", "MiB", median(in[a].pss),
+            median(bareWindow.pss), "≤ 1.3 x");
+        row("CPU while a question counts down, per 10 s", "s", median(counting[a].window) / 1000,
+            median(bareCounting.window) / 1000, "≤ 1.2 x");
+        row("CPU from exec to 5 s after the first frame", "s", median(out[a].cpuAtHold) / 1000,
+            median(bareWindow.cpuAtHold) / 1000, "≤ 2 s", false);
+        row("CPU at rest on the intro, over 3 s", "ms", median(out[a].window), median(bareWindow.window), "0",
+            false);
+        row("CPU at rest on the dashboard, over 3 s", "ms", median(in[a].window), median(bareWindow.window),
+            "0", false);
+    }
     return 0;
 }
