@@ -1,8 +1,7 @@
-// The processor time of the practice countdown, against a bare Qt Quick countdown (a 50 ms Timer, a
-// number and a bar) in the same run: the application signed in with a question open and counting
-// down, the same screen with the question answered (nothing ticks), and the bare countdown in a
-// window of its own over the idle application. Then the time from a page of due questions
-// arriving to the first frame that shows its first card.
+// The processor time of the practice countdown in this process: the application signed in with a
+// question open and counting down, and the same screen with the question answered (nothing ticks).
+// bench_table compares the countdown with a bare one, each in a process of its own. Then the time
+// from a page of due questions arriving to the first frame that shows its first card.
 #include "bench_util.h"
 #include "driver.h"
 #include "modules/account/user_bloc.h"
@@ -11,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -34,19 +32,6 @@ double measure(int seconds)
     return 100.0 * (cpuSeconds() - before) / seconds;
 }
 
-const QByteArray kBareCountdown = R"(
-import QtQuick
-import QtQuick.Controls
-Window {
-    width: 1400; height: 900; visible: true
-    property int left: 60000
-    Timer { interval: 50; repeat: true; running: true; onTriggered: left -= 50 }
-    Rectangle { width: parent.width; height: 56; color: "#1157FA"
-        Label { anchors.centerIn: parent; color: "white"; font.pixelSize: 17; text: Math.round(left / 1000) } }
-    Rectangle { y: 56; height: 2; color: "#F2994A"; width: parent.width * (1 - left / 60000) }
-}
-)";
-
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -67,7 +52,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not sign in\n");
         return 1;
     }
-    driver.resize(1400, 900);
+    driver.resize(1100, 760);                                           // the window's own size at start
     UserBloc::instance().testTimerUpdated(UserBloc::kDefaultTestTimer); // the bar moves at every tick
     QTest::qWait(2000);                                                 // the dashboard's first loads settle
     Router::instance().push(u"/test/civil-property"_s);
@@ -90,24 +75,9 @@ int main(int argc, char **argv)
     QTest::qWait(500);
     const double answered = measure(seconds);
 
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(kBareCountdown, QUrl(u"bare_countdown.qml"_s));
-    QObject *bare = component.create();
-    if (!bare) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    QTest::qWait(1000);
-    const double bareCounting = measure(seconds);
-    delete bare;
-
     std::printf("question countdown, %d s each (share of one core):\n", seconds);
     std::printf("  practice screen, counting down    %5.2f %%\n", counting);
     std::printf("  practice screen, answered (idle)  %5.2f %%\n", answered);
-    std::printf("  bare countdown over the idle app %5.2f %%\n", bareCounting);
-    std::printf("  counting / bare                   %5.2f x  (aim: at most 1.2 x)\n",
-                bareCounting > 0 ? counting / bareCounting : 0.0);
 
     // From a page of due questions taken in to its first card drawn.
     QList<double> drawn;

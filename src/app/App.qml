@@ -59,17 +59,26 @@ ApplicationWindow {
         anchors.bottom: parent.bottom
     }
 
+    // Set once the first frame is on screen (by the start-up code).
+    property bool firstFrameShown: false
+
     // What controllers ask for through Dialogs, LoadingOverlay and Toasts, above every screen:
-    // dialogs, then the busy cover, then toasts.
+    // dialogs, then the busy cover, then toasts. Made right after the first frame, which shows
+    // none of them and need not wait for their types; nothing asks for them before the splash is up.
+    Loader {
+        active: window.firstFrameShown
+        sourceComponent: Item {
+            DialogHost {}
+            DisplayDialogHost {}
+            DownloaderDialogHost {}
+            OverlayHost {}
+            ToastHost {}
+        }
+    }
+
     // What the student just did holds for this run but could not be kept on disk.
     Connections {
         target: UserBloc
         function onStoreWriteFailed(message) { Toasts.showToastFail(message) }
     }
-
-    DialogHost {}
-    DisplayDialogHost {}
-    DownloaderDialogHost {}
-    OverlayHost {}
-    ToastHost {}
 }

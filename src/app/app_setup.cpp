@@ -24,6 +24,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
+#include <QTimer>
 #include <QTranslator>
 
 #include <utility>
@@ -50,17 +52,42 @@ QCoro::Task<> initApp()
                                                                      : QStringList{downloads});
 }
 
-void setupAppearance(QGuiApplication &app)
+namespace {
+// A font from the resources, read in place: a font added by file name is copied into memory when
+// it is added and again for each face opened from it.
+void addFont(const QString &path)
 {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    else
+        QFontDatabase::addApplicationFont(path);
+}
+
+// Fonts the splash does not use: the icon font (compressed, unpacked when it is added) and the
+// light weight. Start-up adds them just after the first frame.
+void addLaterFonts()
+{
+    static bool added = false;
+    if (std::exchange(added, true))
+        return;
+    addFont(u":/fonts/Vazirmatn-Light.ttf"_s);
+    addFont(u":/fonts/material-icons.woff2"_s);
+}
+
+void setupAppearance(QGuiApplication &app, bool withLaterFonts)
+{
+    if (withLaterFonts)
+        addLaterFonts();
     // Fonts, locale and style belong to the process: a second window of the same process (a test
     // that starts the application again) finds them in place.
     static bool done = false;
     if (std::exchange(done, true))
         return;
     for (const char *file :
-         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
-          ":/fonts/Vazirmatn-Light.ttf", ":/fonts/material-icons.woff2"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf"})
+        addFont(QString::fromLatin1(file));
     QFont font(u"Vazirmatn"_s);
     font.setHintingPreference(QFont::PreferVerticalHinting);
     QGuiApplication::setFont(font);
@@ -78,6 +105,12 @@ void setupAppearance(QGuiApplication &app)
     // Compact controls suit a desktop window.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_MATERIAL_VARIANT"))
         qputenv("QT_QUICK_CONTROLS_MATERIAL_VARIANT", "Dense");
+}
+} // namespace
+
+void setupAppearance(QGuiApplication &app)
+{
+    setupAppearance(app, true);
 }
 
 bool loadRootView(QQmlApplicationEngine &engine)
@@ -102,7 +135,7 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // Only a request: desktops without a status bar ignore it.
     app_widgets::changeStatusColor(
         QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
-    setupAppearance(app);
+    setupAppearance(app, false);
     image::installImageCache(engine); // network images through the disk cache
     installAppRestart();
     if (!loadRootView(engine))
@@ -110,6 +143,18 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // A full disk: the application runs, but says that nothing it changes is kept.
     if (!database_service::isStoreWritable())
         toast::showToastFail(kStoreUnwritable);
+    // The root view makes what its first frame does not show once that frame is out (or after a
+    // second, for a window that is not drawn at once). The frame is swapped on the render thread;
+    // the flag is set on this one.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        const auto shown = [window] {
+            addLaterFonts();
+            window->setProperty("firstFrameShown", true);
+        };
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, shown,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(1000, window, shown);
+    }
     // Answers kept from an earlier run go out as soon as the signed-in user is known. The outbox
     // follows the user state, which the root view has created by now.
     TestOutbox::instance();

@@ -1,4 +1,5 @@
 list(APPEND CORE_SOURCES
+    ui/busy_arc.h ui/busy_arc.cpp
     ui/dialogs.h ui/dialogs.cpp
     ui/digits_validator.h ui/digits_validator.cpp
     ui/html_text.h ui/html_text.cpp
@@ -35,7 +36,9 @@ list(APPEND CORE_QML
     ui/PlaceholderSlider.qml
     ui/PrimaryText.qml
     ui/SecondaryText.qml
+    ui/ScreenBackground.qml
     ui/Shimmer.qml
+    ui/Spinner.qml
     ui/TextScroll.qml
     ui/ToastHost.qml)
 

@@ -9,7 +9,7 @@ Page {
 
     property var route
 
-    background: Rectangle { color: Theme.background }
+    background: ScreenBackground {}
 
     SplashController {
         id: controller
@@ -117,7 +117,7 @@ Page {
             }
         }
 
-        BusyIndicator {
+        Spinner {
             visible: controller.phaseC && !controller.closing && controller.errorText.length === 0
             anchors.horizontalCenter: parent.horizontalCenter
             running: visible

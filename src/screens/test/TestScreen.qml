@@ -20,7 +20,7 @@ Page {
 
     objectName: "testScreen"
     focus: true
-    background: Rectangle { color: Theme.background }
+    background: ScreenBackground {}
 
     TestScreenController {
         id: controller
