@@ -32,6 +32,16 @@ Item {
     property string _hoveredLink
     // The pieces stand one under the other; this one is at the bottom.
     property Item _lastPiece: label
+    property real _widestLater: 0
+    function _measureLater() {
+        let widest = 0
+        for (let i = 0; i < repeater.count; ++i) {
+            const piece = repeater.itemAt(i)
+            if (piece)
+                widest = Math.max(widest, piece.implicitWidth)
+        }
+        _widestLater = widest
+    }
     readonly property real _pixelSize: applySettings ? UserBloc.fontSize : style.pixelSize
     readonly property font _font: Qt.font({
         family: Theme.fontFamily,
@@ -44,15 +54,7 @@ Item {
         letterSpacing: applySettings ? _state.letterSpacing : style.letterSpacing
     })
 
-    implicitWidth: {
-        let widest = label.implicitWidth
-        for (let i = 0; i < repeater.count; ++i) {
-            const piece = repeater.itemAt(i)
-            if (piece)
-                widest = Math.max(widest, piece.implicitWidth)
-        }
-        return widest
-    }
+    implicitWidth: Math.max(label.implicitWidth, _widestLater)
     implicitHeight: contentHeight
     activeFocusOnTab: links.length > 0
     // The focus stop for the links; the text inside carries the name.
@@ -141,8 +143,14 @@ Item {
         id: repeater
 
         model: later
-        onItemAdded: (index, item) => root._lastPiece = item
-        onItemRemoved: root._lastPiece = label
+        onItemAdded: (index, item) => {
+            root._lastPiece = item
+            root._measureLater()
+        }
+        onItemRemoved: {
+            root._lastPiece = label
+            root._widestLater = 0
+        }
 
         Piece {
             required property int piece
@@ -151,6 +159,7 @@ Item {
             view: root
             pieceIndex: piece
             y: above ? above.y + above.height : 0
+            onImplicitWidthChanged: root._measureLater()
         }
     }
 }

@@ -585,6 +585,51 @@ private slots:
                     plain->property("contentHeight").toReal() * 1.3);
     }
 
+    // The view shows a long text as its pieces, one under the other, whole; a short one as one
+    // piece, as ever.
+    void viewShowsEveryPieceInOrder()
+    {
+        std::unique_ptr<QQuickItem> view(
+            create("import QtQuick\nimport Tavirel\nHtmlTextView { width: 600 }"));
+        QVERIFY(view);
+        const auto pieces = [&] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : view->childItems())
+                if (item->objectName() == "htmlText"_L1)
+                    found.append(item);
+            std::sort(found.begin(), found.end(),
+                      [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            return found;
+        };
+        view->setProperty("text", u"<p>کوتاه</p>"_s);
+        QCOMPARE(pieces().size(), 1);
+        QCOMPARE(view->property("implicitHeight").toReal(), pieces().first()->height());
+
+        QString html;
+        for (int i = 1; i <= 1500; ++i)
+            html +=
+                u"<p>بند %1 از متنی بلند که سطری پس از سطر دیگر ادامه دارد و باز هم ادامه دارد.</p>"_s.arg(i);
+        html += u"<p>پایان متن</p>"_s;
+        const qsizetype expected = html_text::sanitizePieces(html).size();
+        QVERIFY(expected > 1);
+        view->setProperty("text", html);
+        QTRY_COMPARE(pieces().size(), expected);
+        const QList<QQuickItem *> shown = pieces();
+        qreal bottom = 0;
+        for (QQuickItem *piece : shown) {
+            QCOMPARE(piece->y(), bottom);
+            QCOMPARE(piece->width(), 600);
+            bottom += piece->height();
+        }
+        QCOMPARE(view->property("implicitHeight").toReal(), bottom);
+        QVERIFY(shown.last()->property("text").toString().contains(u"پایان متن"_s));
+        QVERIFY(shown.first()->property("text").toString().startsWith(u"<p"_s));
+        // A short text again: one piece.
+        view->setProperty("text", u"<p>کوتاه</p>"_s);
+        QTRY_COMPARE(pieces().size(), 1);
+        QCOMPARE(view->property("implicitHeight").toReal(), pieces().first()->height());
+    }
+
     void getPageReadsTheDataObject()
     {
         m_server->on("GET", u"pages/terms"_s,
