@@ -662,7 +662,9 @@ qsizetype entityLength(const QString &html, qsizetype pos)
 {
     static const QRegularExpression reference(
         u"&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});"_s);
-    const QRegularExpressionMatch m = reference.match(html, pos, QRegularExpression::NormalMatch,
+    // Matched in a copy of the few characters a reference can take: matching in the whole text
+    // checks all of it again each time.
+    const QRegularExpressionMatch m = reference.match(html.mid(pos, 40), 0, QRegularExpression::NormalMatch,
                                                       QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? m.capturedLength() : 1;
 }
