@@ -230,7 +230,8 @@ qsizetype readTag(const QString &html, qsizetype pos, Tag &tag)
 QString cssFamily(const QString &family)
 {
     QString clean = family;
-    clean.remove(QRegularExpression(u"[^A-Za-z0-9 _-]"_s));
+    static const QRegularExpression unsafe(u"[^A-Za-z0-9 _-]"_s);
+    clean.remove(unsafe);
     return clean;
 }
 
@@ -693,7 +694,12 @@ QStringList rebuild(const QString &html, const Style &style, QStringList *links)
             const bool blank = c.isSpace();
             endPieceAt(afterPrevious);
             open.addText(1, blank);
-            out += c == u'>' ? u"&gt;"_s : html.mid(i, length);
+            if (c == u'>')
+                out += u"&gt;"_s;
+            else if (length == 1)
+                out += c;
+            else
+                out += QStringView(html).mid(i, length);
             i += length;
             afterPrevious = blank ? std::min(afterPrevious, Boundary::Space) : Boundary::Anywhere;
             continue;
