@@ -29,6 +29,7 @@ Item {
     readonly property var _pieces: HtmlText.preparePieces(text, Theme.fontFamily, _pixelSize,
                                                           applySettings ? _state.lineHeight : 0, linkColor,
                                                           focusedLink, Theme.focusHighlight)
+    readonly property var _gaps: HtmlText.pieceGaps(text)
     property string _hoveredLink
     // The pieces stand one under the other; this one is at the bottom.
     property Item _lastPiece: label
@@ -158,7 +159,7 @@ Item {
 
             view: root
             pieceIndex: piece
-            y: above ? above.y + above.height : 0
+            y: above ? above.y + above.height + (root._gaps[piece] ?? 0) : 0
             onImplicitWidthChanged: root._measureLater()
         }
     }

@@ -670,15 +670,40 @@ qsizetype entityLength(const QString &html, qsizetype pos)
     return m.hasMatch() ? m.capturedLength() : 1;
 }
 
-QStringList rebuild(const QString &html, const Style &style, QStringList *links)
+// The margins (in pixels) the rich-text engine gives a top-level block above and below it. A Text
+// leaves out the margin above its first block and below its last, so where a piece ends between
+// two blocks the view puts the larger of the two between the pieces.
+int marginAbove(const QString &name)
+{
+    static const QHash<QString, int> margins{
+        {u"h1"_s, 18}, {u"h2"_s, 16}, {u"h3"_s, 14}, {u"h4"_s, 12},  {u"h5"_s, 12},        {u"h6"_s, 12},
+        {u"p"_s, 12},  {u"ul"_s, 12}, {u"ol"_s, 12}, {u"pre"_s, 12}, {u"blockquote"_s, 12}};
+    return margins.value(name);
+}
+int marginBelow(const QString &name)
+{
+    static const QHash<QString, int> margins{
+        {u"h1"_s, 12}, {u"h2"_s, 12}, {u"h3"_s, 12}, {u"h4"_s, 12},  {u"h5"_s, 4},         {u"h6"_s, 12},
+        {u"p"_s, 12},  {u"ul"_s, 12}, {u"ol"_s, 12}, {u"pre"_s, 12}, {u"blockquote"_s, 12}};
+    return margins.value(name);
+}
+
+// The sanitised pieces; `gaps` (when asked for) gets the space to leave above each piece.
+QStringList rebuild(const QString &html, const Style &style, QStringList *links, QList<int> *gaps = nullptr)
 {
     int linkIndex = 0;
     QStringList pieces;
+    QList<int> spaces{0};
     QString out;
     OpenElements open(out);
+    QString lastTopLevelBlock;
+    bool gapPending = false; // the last piece ended after a top-level block: the next one decides
     const auto endPieceAt = [&](Boundary boundary) {
-        if (open.pieceHasContent() && open.fullness() >= fullnessToEndAt(boundary))
-            open.endPiece(pieces);
+        if (!open.pieceHasContent() || open.fullness() < fullnessToEndAt(boundary))
+            return;
+        open.endPiece(pieces);
+        gapPending = boundary == Boundary::TopLevelBlock;
+        spaces.append(gapPending ? marginBelow(lastTopLevelBlock) : 0);
     };
     Boundary afterPrevious = Boundary::Anywhere; // how well a piece may end after what was written
     const qsizetype n = html.size();
@@ -760,6 +785,12 @@ QStringList rebuild(const QString &html, const Style &style, QStringList *links)
         }
         endPieceAt(here);
         afterPrevious = Boundary::Anywhere;
+        if (beginsBlock(tag.name) && open.keptDepth() == 0) {
+            if (gapPending)
+                spaces.last() = std::max(spaces.last(), marginAbove(tag.name));
+            gapPending = false;
+            lastTopLevelBlock = tag.name;
+        }
         if (tag.name == "img"_L1) {
             QString source;
             for (const auto &[name, value] : tag.attributes)
@@ -799,6 +830,10 @@ QStringList rebuild(const QString &html, const Style &style, QStringList *links)
     // A piece left with nothing to show (only the elements opened again) is dropped.
     if (pieces.isEmpty() || open.pieceHasContent())
         pieces.append(out);
+    if (gaps) {
+        spaces.resize(pieces.size());
+        *gaps = spaces;
+    }
     return pieces;
 }
 
@@ -807,6 +842,13 @@ QStringList rebuild(const QString &html, const Style &style, QStringList *links)
 QStringList sanitizePieces(const QString &html, const Style &style)
 {
     return rebuild(html, style, nullptr);
+}
+
+QList<int> pieceGaps(const QString &html)
+{
+    QList<int> gaps;
+    rebuild(html, {}, nullptr, &gaps);
+    return gaps;
 }
 
 QString sanitize(const QString &html, const Style &style)
@@ -855,6 +897,14 @@ QStringList HtmlText::preparePieces(const QString &html, const QString &fontFami
 {
     return html_text::sanitizePieces(
         html, {fontFamily, pixelSize, lineHeightRatio, linkColor, focusedLink, focusColor});
+}
+
+QVariantList HtmlText::pieceGaps(const QString &html)
+{
+    QVariantList gaps;
+    for (const int gap : html_text::pieceGaps(html))
+        gaps.append(gap);
+    return gaps;
 }
 
 QString HtmlText::plainText(const QString &html)

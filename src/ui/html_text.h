@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -63,6 +64,9 @@ struct Style
 // it fits (at a block inside it, a line break, a space) and goes on in the next piece, which
 // opens the same elements again. Each piece is well-formed on its own; nothing is left out.
 QStringList sanitizePieces(const QString &html, const Style &style = {});
+// The space, in pixels, to leave above each piece of sanitizePieces(html): a Text drops the margin
+// above its first block and below its last, which a piece ending between two blocks would lose.
+QList<int> pieceGaps(const QString &html);
 // The pieces joined: the whole text in one string.
 QString sanitize(const QString &html, const Style &style = {});
 // About thirty pages of text, which a rich-text Text lays out in about 40 ms.
@@ -96,6 +100,7 @@ public:
                                                  qreal pixelSize = 0, qreal lineHeightRatio = 0,
                                                  const QColor &linkColor = {}, int focusedLink = -1,
                                                  const QColor &focusColor = {});
+    Q_INVOKABLE static QVariantList pieceGaps(const QString &html);
     Q_INVOKABLE static QString plainText(const QString &html);
     Q_INVOKABLE static QStringList links(const QString &html);
     // Applies the link policy to a tapped link; returns whether anything was done.

@@ -426,6 +426,10 @@ private slots:
         QCOMPARE(whole.count(u"متن ماده"_s), articles);
         QCOMPARE(html_text::links(html).size(), articles);
         QCOMPARE(html_text::sanitize(html), pieces.join(QString()));
+        // Between the pieces, the space the paragraph and the heading had between them.
+        QList<int> gaps(pieces.size(), 14);
+        gaps.first() = 0;
+        QCOMPARE(html_text::pieceGaps(html), gaps);
     }
 
     // A block too long for one piece ends at a space, never inside a tag, a character reference
@@ -615,8 +619,13 @@ private slots:
         view->setProperty("text", html);
         QTRY_COMPARE(pieces().size(), expected);
         const QList<QQuickItem *> shown = pieces();
+        const QList<int> gaps = html_text::pieceGaps(html);
+        QCOMPARE(gaps.first(), 0);
+        QCOMPARE(gaps.last(), 12); // the margin between two paragraphs
         qreal bottom = 0;
-        for (QQuickItem *piece : shown) {
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QQuickItem *piece = shown[i];
+            bottom += gaps[i];
             QCOMPARE(piece->y(), bottom);
             QCOMPARE(piece->width(), 600);
             bottom += piece->height();
