@@ -397,7 +397,8 @@ QString followableHref(const Tag &tag)
 // lays a table out again for each table around it, so tables inside tables cost a power of their
 // depth (twenty levels froze the window for over a minute). Tables deeper than kMaxTableDepth are
 // flattened (their cells' text stays, a row per line), and any element deeper than kMaxDepth or
-// past kMaxElements is dropped with its content kept.
+// past kMaxElements in a piece is dropped with its content kept. It also ends a piece where the
+// text would go past the budget (endPiece) and opens the same elements again in the next.
 class OpenElements
 {
 public:

@@ -335,6 +335,9 @@ private slots:
         QTest::newRow("300 lists") << repeat(u"<ul><li>"_s, 300) + u"نهان"_s;
         QTest::newRow("300 quotes") << repeat(u"<blockquote>"_s, 300) + u"نهان"_s;
         QTest::newRow("300 mixed") << repeat(u"<div><b><table><tr><td><ol><li><i>"_s, 300) + u"نهان"_s;
+        // Each unmatched end tag looks through what is open: that many stays bounded too.
+        QTest::newRow("100 000 open, unmatched ends")
+            << repeat(u"<b>"_s, 100000) + u"نهان"_s + repeat(u"</i>"_s, 100000);
     }
     void nestingIsBounded()
     {
