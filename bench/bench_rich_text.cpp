@@ -1,6 +1,7 @@
-// How long rich text takes to lay out, for hostile and for large inputs: the sanitiser, then the
-// rich-text engine at a window's width (a QTextDocument, as the view's Text uses), then a rich-text
-// Text item as the view has it (its text set and its height read). Figures only.
+// How long rich text takes to lay out, for hostile and for large inputs: the sanitiser (which
+// splits a long text into pieces), then the rich-text engine at a window's width (a QTextDocument,
+// as the view's Text uses), then a rich-text Text item as the view has it (its text set and its
+// height read): the worst piece, which is what one frame holds, and all the pieces. Figures only.
 #include "ui/html_text.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,17 @@ QString wideTablesThreeDeep()
            u"</table>"_s;
 }
 
+// A long legal text: articles of a heading and a paragraph, about 500 000 characters.
+QString longLegalText()
+{
+    QString text;
+    for (int i = 1; text.size() < 500000; ++i)
+        text += u"<h3>ماده %1</h3><p>متن ماده %1 با <strong>واژه های مهم</strong> و "
+                u"<a href=\"tavirel://support\">پیوند</a>، سطری پس از سطر دیگر و بندی پس از بند دیگر "
+                u"تا پایان ماده که باز هم ادامه دارد.</p>"_s.arg(i);
+    return text;
+}
+
 QString typicalPage()
 {
     QString page;
@@ -98,7 +110,8 @@ int main(int argc, char *argv[])
         {u"one cell two tables deep, at the cap"_s, u"<table><tr><td><table><tr><td>"_s +
                                                         times(u"متن بلند "_s, 8000) +
                                                         u"</td></tr></table></td></tr></table>"_s},
-        {u"one paragraph at the cap"_s, u"<p>"_s + u"متن بلند "_s.repeated(40000) + u"</p>"_s},
+        {u"one paragraph of 360 000 characters"_s, u"<p>"_s + u"متن بلند "_s.repeated(40000) + u"</p>"_s},
+        {u"legal text of 500 000 characters"_s, longLegalText()},
     };
 
     QQmlEngine engine;
@@ -117,27 +130,40 @@ int main(int argc, char *argv[])
     style.fontFamily = u"Vazirmatn"_s;
     QTextStream out(stdout);
     out << "rich text, median of " << runs
-        << " runs, ms (input kB / kept kB): sanitise | engine layout at 600 px"
-        << " | Text item\n";
+        << " runs, ms (input kB / kept kB, pieces): sanitise | engine layout at 600 px, worst piece / all"
+        << " | Text item, worst piece / all\n";
     for (const Case &c : cases) {
-        QString safe;
-        const double sanitise = medianMs(runs, [&] { safe = html_text::sanitize(c.html, style); });
-        const double layout = medianMs(runs, [&] {
-            QTextDocument document;
-            document.setDefaultFont(font);
-            document.setHtml(safe);
-            document.setTextWidth(600);
-            (void)document.size();
-        });
-        int flip = 0;
-        const double item = medianMs(runs, [&] {
-            // A different text each run, so the item lays out again.
-            text->setProperty("text", QString(safe + (flip++ % 2 ? u" "_s : QString())));
-            (void)text->property("contentHeight").toReal();
-        });
-        out << "  " << c.name << " (" << c.html.size() / 1024 << " / " << safe.size() / 1024
-            << "): " << QString::number(sanitise, 'f', 1) << " | " << QString::number(layout, 'f', 1) << " | "
-            << QString::number(item, 'f', 1) << '\n';
+        QStringList pieces;
+        const double sanitise = medianMs(runs, [&] { pieces = html_text::sanitizePieces(c.html, style); });
+        double worstLayout = 0;
+        double allLayout = 0;
+        double worstItem = 0;
+        double allItem = 0;
+        qsizetype kept = 0;
+        for (const QString &safe : pieces) {
+            kept += safe.size();
+            const double layout = medianMs(runs, [&] {
+                QTextDocument document;
+                document.setDefaultFont(font);
+                document.setHtml(safe);
+                document.setTextWidth(600);
+                (void)document.size();
+            });
+            int flip = 0;
+            const double item = medianMs(runs, [&] {
+                // A different text each run, so the item lays out again.
+                text->setProperty("text", QString(safe + (flip++ % 2 ? u" "_s : QString())));
+                (void)text->property("contentHeight").toReal();
+            });
+            worstLayout = std::max(worstLayout, layout);
+            allLayout += layout;
+            worstItem = std::max(worstItem, item);
+            allItem += item;
+        }
+        out << "  " << c.name << " (" << c.html.size() / 1024 << " / " << kept / 1024 << ", " << pieces.size()
+            << "): " << QString::number(sanitise, 'f', 1) << " | " << QString::number(worstLayout, 'f', 1)
+            << " / " << QString::number(allLayout, 'f', 1) << " | " << QString::number(worstItem, 'f', 1)
+            << " / " << QString::number(allItem, 'f', 1) << '\n';
         out.flush();
     }
     return 0;

@@ -230,7 +230,8 @@ qsizetype readTag(const QString &html, qsizetype pos, Tag &tag)
 QString cssFamily(const QString &family)
 {
     QString clean = family;
-    clean.remove(QRegularExpression(u"[^A-Za-z0-9 _-]"_s));
+    static const QRegularExpression unsafe(u"[^A-Za-z0-9 _-]"_s);
+    clean.remove(unsafe);
     return clean;
 }
 
@@ -396,7 +397,8 @@ QString followableHref(const Tag &tag)
 // lays a table out again for each table around it, so tables inside tables cost a power of their
 // depth (twenty levels froze the window for over a minute). Tables deeper than kMaxTableDepth are
 // flattened (their cells' text stays, a row per line), and any element deeper than kMaxDepth or
-// past kMaxElements is dropped with its content kept.
+// past kMaxElements in a piece is dropped with its content kept. It also ends a piece where the
+// text would go past the budget (endPiece) and opens the same elements again in the next.
 class OpenElements
 {
 public:
@@ -404,9 +406,12 @@ public:
 
     // Closes what a new start tag of `name` ends without saying so (a <li> after an open <li>, a
     // <td> after an open cell, …), then says whether the new element is kept, and remembers it.
+    // A kept element's start tag is then given to written().
     bool open(const QString &name)
     {
         closeImplied(name);
+        if (m_stack.size() >= kMaxOpen)
+            return false; // past any depth that is kept: nothing to remember, its end tag is dropped
         const bool tablePart = kTableParts.contains(name);
         bool kept = true;
         if (m_flattened > 0 && tablePart) {
@@ -422,11 +427,21 @@ public:
             const bool tooDeepATable = name == "table"_L1 && m_tableDepth >= kMaxTableDepth;
             kept = !tooDeepATable && m_keptDepth < kMaxDepth && m_keptCount < kMaxElements;
         }
-        m_stack.append({name, kept});
+        m_stack.append({name, kept, {}, 1, 0});
         if (kept) {
             m_cost += kElementCost * weight();
+            m_pieceHasContent = true;
             ++m_keptDepth;
             ++m_keptCount;
+            if (name == "li"_L1) {
+                for (qsizetype i = m_stack.size() - 2; i >= 0; --i) {
+                    if (m_stack[i].kept) {
+                        if (m_stack[i].name == "ol"_L1)
+                            ++m_stack[i].items;
+                        break;
+                    }
+                }
+            }
             if (name == "table"_L1)
                 ++m_tableDepth;
         } else if (name == "table"_L1) {
@@ -435,14 +450,77 @@ public:
         return kept;
     }
 
+    // The start tag just written for the element open() kept, to write again when a piece
+    // ends inside it; `start` is a list's first number.
+    void written(const QString &startTag, int start = 1)
+    {
+        m_stack.last().startTag = startTag;
+        m_stack.last().start = start;
+    }
+
     // Counts text about to be written inside the open elements: text (and cells) in a table are
     // laid out again for each table around them, so they count for more.
-    void addText(qsizetype characters) { m_cost += characters * weight(); }
+    void addText(qsizetype characters, bool blank = false)
+    {
+        m_cost += characters * weight();
+        m_pieceHasContent = m_pieceHasContent || !blank;
+    }
     // An element without content (a line break, a rule, an image).
-    void addElement() { m_cost += kElementCost * weight(); }
-    // Whether what is written so far lays out in a few tens of milliseconds; past that the rest of
-    // the text is left out.
-    bool withinBudget() const { return m_cost <= kLayoutBudget; }
+    void addElement()
+    {
+        m_cost += kElementCost * weight();
+        m_pieceHasContent = true;
+    }
+    // How much of a piece's layout budget (in time, or in elements) is used, from 0 to 1.
+    double fullness() const
+    {
+        return std::max(double(m_cost) / double(kLayoutBudget), double(m_keptCount) / kMaxElements);
+    }
+    bool pieceHasContent() const { return m_pieceHasContent; }
+    int keptDepth() const { return m_keptDepth; }
+    // Whether a table cell is open: a piece ending there splits a row in two.
+    bool inCell() const
+    {
+        return std::any_of(m_stack.cbegin(), m_stack.cend(), [](const Entry &entry) {
+            return entry.kept && (entry.name == "td"_L1 || entry.name == "th"_L1);
+        });
+    }
+
+    // Ends the piece here: closes what is open, hands the piece over, and opens the same elements
+    // again at the start of the next one (a numbered list going on from the number it was at).
+    void endPiece(QStringList &pieces)
+    {
+        for (qsizetype i = m_stack.size() - 1; i >= 0; --i)
+            if (m_stack[i].kept)
+                m_out += u"</"_s + m_stack[i].name + u'>';
+        pieces.append(m_out);
+        m_out.clear();
+        m_cost = 0;
+        m_keptCount = 0;
+        m_pieceHasContent = false;
+        int tableDepth = 0;
+        for (qsizetype i = 0; i < m_stack.size(); ++i) {
+            const Entry &entry = m_stack[i];
+            if (!entry.kept)
+                continue;
+            if (entry.name == "ol"_L1) {
+                const bool itemOpen = std::any_of(m_stack.cbegin() + i + 1, m_stack.cend(),
+                                                  [](const Entry &e) { return e.kept && e.name == "li"_L1; });
+                static const QRegularExpression startAttribute(u" start=\"[^\"]*\""_s);
+                QString tag = entry.startTag;
+                tag.remove(startAttribute);
+                tag.insert(3, u" start=\""_s +
+                                  QString::number(entry.start + entry.items - (itemOpen ? 1 : 0)) + u'"');
+                m_out += tag;
+            } else {
+                m_out += entry.startTag;
+            }
+            m_cost += kElementCost * weightAt(tableDepth);
+            ++m_keptCount;
+            if (entry.name == "table"_L1)
+                ++tableDepth;
+        }
+    }
 
     // Closes the nearest open element of that name and whatever is open inside it; an end tag
     // with no open element is dropped.
@@ -463,6 +541,9 @@ private:
     {
         QString name;
         bool kept;
+        QString startTag; // as written, when kept
+        int start;        // a numbered list's first number
+        int items;        // and how many items it has had
     };
 
     void popTo(qsizetype index)
@@ -480,12 +561,14 @@ private:
         }
     }
 
-    qsizetype weight() const
+    static qsizetype weightAt(int tableDepth)
     {
         static constexpr std::array<qsizetype, kMaxTableDepth + 1> kWeight{1, 3, 6, 16};
-        return kWeight[std::min<std::size_t>(m_tableDepth, kMaxTableDepth)];
+        return kWeight[std::min<std::size_t>(tableDepth, kMaxTableDepth)];
     }
+    qsizetype weight() const { return weightAt(m_tableDepth); }
 
+public:
     // The elements whose end tag HTML lets one leave out, and where looking for an open one stops.
     void closeImplied(const QString &name)
     {
@@ -519,13 +602,16 @@ private:
         }
     }
 
+private:
     static constexpr int kMaxDepth = 24;
-    // Past this many elements the rest is kept as text in the last one: layout time grows with the
-    // number of blocks and cells (five thousand list items took 300 ms).
+    // Elements open at once, kept or not (past this, end tags are matched no more).
+    static constexpr qsizetype kMaxOpen = 256;
+    // Past this many elements in a piece the rest is kept as text in the last one: layout time
+    // grows with the number of blocks and cells (five thousand list items took 300 ms).
     static constexpr int kMaxElements = 600;
-    // In characters of plain text outside tables, which lay out at about 0.7 ms a thousand in a
-    // rich-text Text; an element costs about as much as kElementCost characters.
-    static constexpr qsizetype kLayoutBudget = kMaxInputLength;
+    // A piece's, in characters of plain text outside tables, which lay out at about 0.7 ms a
+    // thousand in a rich-text Text; an element costs about as much as kElementCost characters.
+    static constexpr qsizetype kLayoutBudget = kPieceBudget;
     static constexpr qsizetype kElementCost = 28;
     static constexpr int kMaxTableDepth = 3;
     inline static const QSet<QString> kTableParts{u"table"_s, u"thead"_s, u"tbody"_s, u"tfoot"_s,
@@ -538,30 +624,110 @@ private:
     qsizetype m_cost = 0;
     int m_tableDepth = 0;
     int m_flattened = 0; // open tables that are not kept
+    bool m_pieceHasContent = false;
 };
 
-QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
+// Where a piece may end, from best to worst, and how full it must be to end there: pieces end
+// between top-level blocks where they can, and inside a block only when it would not fit.
+enum class Boundary { TopLevelBlock, InnerBlock, LineBreak, Space, Anywhere }; // best first
+
+double fullnessToEndAt(Boundary boundary)
 {
-    QString html = fullHtml.left(kMaxInputLength);
-    if (!html.isEmpty() && html.back().isHighSurrogate())
-        html.chop(1);
+    switch (boundary) {
+    case Boundary::TopLevelBlock:
+        return 0.5;
+    case Boundary::InnerBlock:
+        return 0.75;
+    case Boundary::LineBreak:
+        return 0.9;
+    case Boundary::Space:
+        return 0.96;
+    case Boundary::Anywhere:
+        break;
+    }
+    return 0.99; // nothing written at once (a character, an entity, a tag) costs 1 %
+}
+
+// Elements that begin a block of their own: a piece may end before them.
+bool beginsBlock(const QString &name)
+{
+    static const QSet<QString> blocks{u"p"_s,          u"h1"_s,  u"h2"_s,    u"h3"_s,  u"h4"_s,
+                                      u"h5"_s,         u"h6"_s,  u"li"_s,    u"div"_s, u"dt"_s,
+                                      u"dd"_s,         u"pre"_s, u"ul"_s,    u"ol"_s,  u"dl"_s,
+                                      u"blockquote"_s, u"hr"_s,  u"table"_s, u"tr"_s,  u"center"_s};
+    return blocks.contains(name);
+}
+
+// A character reference at html[pos] == '&' ("&amp;", "&#1740;"), written as one unit; its length
+// or 1.
+qsizetype entityLength(const QString &html, qsizetype pos)
+{
+    static const QRegularExpression reference(
+        u"&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});"_s);
+    // Matched in a copy of the few characters a reference can take: matching in the whole text
+    // checks all of it again each time.
+    const QRegularExpressionMatch m = reference.match(html.mid(pos, 40), 0, QRegularExpression::NormalMatch,
+                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? m.capturedLength() : 1;
+}
+
+// The margins (in pixels) the rich-text engine gives a top-level block above and below it. A Text
+// leaves out the margin above its first block and below its last, so where a piece ends between
+// two blocks the view puts the larger of the two between the pieces.
+int marginAbove(const QString &name)
+{
+    static const QHash<QString, int> margins{
+        {u"h1"_s, 18}, {u"h2"_s, 16}, {u"h3"_s, 14}, {u"h4"_s, 12},  {u"h5"_s, 12},        {u"h6"_s, 12},
+        {u"p"_s, 12},  {u"ul"_s, 12}, {u"ol"_s, 12}, {u"pre"_s, 12}, {u"blockquote"_s, 12}};
+    return margins.value(name);
+}
+int marginBelow(const QString &name)
+{
+    static const QHash<QString, int> margins{
+        {u"h1"_s, 12}, {u"h2"_s, 12}, {u"h3"_s, 12}, {u"h4"_s, 12},  {u"h5"_s, 4},         {u"h6"_s, 12},
+        {u"p"_s, 12},  {u"ul"_s, 12}, {u"ol"_s, 12}, {u"pre"_s, 12}, {u"blockquote"_s, 12}};
+    return margins.value(name);
+}
+
+// The sanitised pieces; `gaps` (when asked for) gets the space to leave above each piece.
+QStringList rebuild(const QString &html, const Style &style, QStringList *links, QList<int> *gaps = nullptr)
+{
     int linkIndex = 0;
+    QStringList pieces;
+    QList<int> spaces{0};
     QString out;
-    out.reserve(html.size() + html.size() / 4);
     OpenElements open(out);
-    bool cut = html.size() < fullHtml.size();
+    QString lastTopLevelBlock;
+    bool gapPending = false; // the last piece ended after a top-level block: the next one decides
+    const auto endPieceAt = [&](Boundary boundary) {
+        if (!open.pieceHasContent() || open.fullness() < fullnessToEndAt(boundary))
+            return;
+        open.endPiece(pieces);
+        gapPending = boundary == Boundary::TopLevelBlock;
+        spaces.append(gapPending ? marginBelow(lastTopLevelBlock) : 0);
+    };
+    Boundary afterPrevious = Boundary::Anywhere; // how well a piece may end after what was written
     const qsizetype n = html.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html[i];
-        if (!open.withinBudget()) {
-            cut = true;
-            break;
-        }
         if (c != u'<') {
-            open.addText(1);
-            out += c == u'>' ? u"&gt;"_s : QString(c);
-            ++i;
+            qsizetype length = 1;
+            if (c == u'&')
+                length = entityLength(html, i);
+            else if (c.isHighSurrogate() && i + 1 < n && html[i + 1].isLowSurrogate())
+                length = 2;
+            const bool blank = c.isSpace();
+            endPieceAt(afterPrevious);
+            open.addText(1, blank);
+            if (c == u'>')
+                out += u"&gt;"_s;
+            else if (length == 1)
+                out += c;
+            else
+                out += QStringView(html).mid(i, length);
+            i += length;
+            afterPrevious = blank ? std::min(afterPrevious, Boundary::Space) : Boundary::Anywhere;
             continue;
         }
         if (html.mid(i, 4) == "<!--"_L1) {
@@ -576,8 +742,11 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
         }
         const bool looksLikeTag = i + 1 < n && (html[i + 1].isLetter() || html[i + 1] == u'/');
         if (!looksLikeTag) {
+            endPieceAt(afterPrevious);
+            open.addText(1);
             out += u"&lt;"_s;
             ++i;
+            afterPrevious = Boundary::Anywhere;
             continue;
         }
         Tag tag;
@@ -597,9 +766,31 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
         if (!kKept.contains(tag.name))
             continue;
         if (tag.closing) {
-            if (!kVoid.contains(tag.name))
+            if (!kVoid.contains(tag.name)) {
                 open.close(tag.name);
+                if (open.keptDepth() == 0 && beginsBlock(tag.name))
+                    afterPrevious = Boundary::TopLevelBlock;
+                else if (beginsBlock(tag.name) && !open.inCell())
+                    afterPrevious = std::min(afterPrevious, Boundary::InnerBlock);
+            }
             continue;
+        }
+        // Where the piece may end before this tag.
+        Boundary here = afterPrevious;
+        if (beginsBlock(tag.name)) {
+            open.closeImplied(tag.name);
+            if (open.keptDepth() == 0)
+                here = Boundary::TopLevelBlock;
+            else if (!open.inCell() || tag.name == "tr"_L1)
+                here = std::min(here, Boundary::InnerBlock);
+        }
+        endPieceAt(here);
+        afterPrevious = Boundary::Anywhere;
+        if (beginsBlock(tag.name) && open.keptDepth() == 0) {
+            if (gapPending)
+                spaces.last() = std::max(spaces.last(), marginAbove(tag.name));
+            gapPending = false;
+            lastTopLevelBlock = tag.name;
         }
         if (tag.name == "img"_L1) {
             QString source;
@@ -612,7 +803,8 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
             out += startTag(tag, style) + u" src=\""_s + source.toHtmlEscaped() + u"\">"_s;
             continue;
         }
-        if (kVoid.contains(tag.name))
+        const bool isVoid = kVoid.contains(tag.name);
+        if (isVoid)
             open.addElement();
         else if (!open.open(tag.name))
             continue;
@@ -620,19 +812,49 @@ QString rebuild(const QString &fullHtml, const Style &style, QStringList *links)
         const bool focused = !href.isEmpty() && linkIndex++ == style.focusedLink;
         if (!href.isEmpty() && links)
             links->append(href);
-        out += startTag(tag, style, focused) + u'>';
+        const QString start = startTag(tag, style, focused) + u'>';
+        out += start;
+        if (tag.name == "br"_L1)
+            afterPrevious = Boundary::LineBreak;
+        else if (tag.name == "hr"_L1)
+            afterPrevious = open.keptDepth() == 0 ? Boundary::TopLevelBlock : Boundary::InnerBlock;
+        if (!isVoid) {
+            int first = 1;
+            if (tag.name == "ol"_L1)
+                for (const auto &[name, value] : tag.attributes)
+                    if (name == "start"_L1 && valueFits(ValueKind::Number, value.trimmed()))
+                        first = value.trimmed().remove(u'%').toInt();
+            open.written(start, first);
+        }
     }
     open.closeAll();
-    if (cut)
-        out += u"<p>…</p>"_s; // says that the text goes on
-    return out;
+    // A piece left with nothing to show (only the elements opened again) is dropped.
+    if (pieces.isEmpty() || open.pieceHasContent())
+        pieces.append(out);
+    if (gaps) {
+        spaces.resize(pieces.size());
+        *gaps = spaces;
+    }
+    return pieces;
 }
 
 } // namespace
 
-QString sanitize(const QString &html, const Style &style)
+QStringList sanitizePieces(const QString &html, const Style &style)
 {
     return rebuild(html, style, nullptr);
+}
+
+QList<int> pieceGaps(const QString &html)
+{
+    QList<int> gaps;
+    rebuild(html, {}, nullptr, &gaps);
+    return gaps;
+}
+
+QString sanitize(const QString &html, const Style &style)
+{
+    return rebuild(html, style, nullptr).join(QString());
 }
 
 QStringList links(const QString &html)
@@ -668,6 +890,22 @@ QString HtmlText::prepare(const QString &html, const QString &fontFamily, qreal 
 {
     return html_text::sanitize(html,
                                {fontFamily, pixelSize, lineHeightRatio, linkColor, focusedLink, focusColor});
+}
+
+QStringList HtmlText::preparePieces(const QString &html, const QString &fontFamily, qreal pixelSize,
+                                    qreal lineHeightRatio, const QColor &linkColor, int focusedLink,
+                                    const QColor &focusColor)
+{
+    return html_text::sanitizePieces(
+        html, {fontFamily, pixelSize, lineHeightRatio, linkColor, focusedLink, focusColor});
+}
+
+QVariantList HtmlText::pieceGaps(const QString &html)
+{
+    QVariantList gaps;
+    for (const int gap : html_text::pieceGaps(html))
+        gaps.append(gap);
+    return gaps;
 }
 
 QString HtmlText::plainText(const QString &html)

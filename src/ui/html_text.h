@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -57,12 +58,19 @@ struct Style
 // that could make the rich-text engine read a file or a resource. Links lose their underline;
 // every text element gets the style's font family.
 // No text can hold the window: nesting is bounded (tables deeper than three levels are
-// flattened) and so is the amount laid out: HTML is cut (with an ellipsis after it) once it holds
-// as much as kMaxInputLength characters of plain text would take to lay out, text and cells in
-// tables counting for more.
+// flattened), and sanitizePieces() splits a long text into pieces that each lay out in the time
+// kPieceBudget characters of plain text take (text and cells in tables counting for more).
+// Pieces end between top-level blocks where they can; a block too long for one piece ends where
+// it fits (at a block inside it, a line break, a space) and goes on in the next piece, which
+// opens the same elements again. Each piece is well-formed on its own; nothing is left out.
+QStringList sanitizePieces(const QString &html, const Style &style = {});
+// The space, in pixels, to leave above each piece of sanitizePieces(html): a Text drops the margin
+// above its first block and below its last, which a piece ending between two blocks would lose.
+QList<int> pieceGaps(const QString &html);
+// The pieces joined: the whole text in one string.
 QString sanitize(const QString &html, const Style &style = {});
 // About thirty pages of text, which a rich-text Text lays out in about 40 ms.
-inline constexpr qsizetype kMaxInputLength = 60000;
+inline constexpr qsizetype kPieceBudget = 60000;
 
 // The text of the HTML without markup, e.g. for accessibility.
 QString plainText(const QString &html);
@@ -87,6 +95,12 @@ public:
     Q_INVOKABLE static QString prepare(const QString &html, const QString &fontFamily, qreal pixelSize = 0,
                                        qreal lineHeightRatio = 0, const QColor &linkColor = {},
                                        int focusedLink = -1, const QColor &focusColor = {});
+    // The same, as pieces to lay out one after another (see sanitizePieces).
+    Q_INVOKABLE static QStringList preparePieces(const QString &html, const QString &fontFamily,
+                                                 qreal pixelSize = 0, qreal lineHeightRatio = 0,
+                                                 const QColor &linkColor = {}, int focusedLink = -1,
+                                                 const QColor &focusColor = {});
+    Q_INVOKABLE static QVariantList pieceGaps(const QString &html);
     Q_INVOKABLE static QString plainText(const QString &html);
     Q_INVOKABLE static QStringList links(const QString &html);
     // Applies the link policy to a tapped link; returns whether anything was done.

@@ -34,6 +34,34 @@ using html_text::LinkDecision;
 
 Q_DECLARE_METATYPE(LinkDecision)
 
+namespace {
+
+// Whether the markup's elements are balanced and nest at most 24 deep.
+bool balancedAndBounded(const QString &safe)
+{
+    static const QRegularExpression tag(u"<(/?)([a-z0-9]+)[^>]*>"_s);
+    int depth = 0;
+    int deepest = 0;
+    for (auto it = tag.globalMatch(safe); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (QStringList{u"br"_s, u"hr"_s, u"img"_s}.contains(m.captured(2)))
+            continue;
+        depth += m.captured(1).isEmpty() ? 1 : -1;
+        if (depth < 0)
+            return false;
+        deepest = std::max(deepest, depth);
+    }
+    return depth == 0 && deepest <= 24;
+}
+// What a piece without tables costs to lay out: its characters, and 28 for each element.
+qsizetype layoutCost(const QString &safe)
+{
+    static const QRegularExpression start(u"<[a-z]"_s);
+    return QTextDocumentFragment::fromHtml(safe).toPlainText().toUcs4().size() + 28 * safe.count(start);
+}
+
+} // namespace
+
 // Receives what the desktop opener hands to the system.
 class UrlSink : public QObject
 {
@@ -206,6 +234,8 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, expected);
         QCOMPARE(html_text::sanitize(html), expected);
+        // A short text is one piece, the same.
+        QCOMPARE(html_text::sanitizePieces(html), QStringList{expected});
     }
 
     // Images come from the service itself, or over https from its host or a content host, and
@@ -305,37 +335,31 @@ private slots:
         QTest::newRow("300 lists") << repeat(u"<ul><li>"_s, 300) + u"نهان"_s;
         QTest::newRow("300 quotes") << repeat(u"<blockquote>"_s, 300) + u"نهان"_s;
         QTest::newRow("300 mixed") << repeat(u"<div><b><table><tr><td><ol><li><i>"_s, 300) + u"نهان"_s;
+        // Each unmatched end tag looks through what is open: that many stays bounded too.
+        QTest::newRow("100 000 open, unmatched ends")
+            << repeat(u"<b>"_s, 100000) + u"نهان"_s + repeat(u"</i>"_s, 100000);
     }
     void nestingIsBounded()
     {
         QFETCH(QString, html);
-        const QString safe = html_text::sanitize(html);
-        QTextDocument document;
-        document.setHtml(safe);
-        // Frames are the document and its tables.
-        const std::function<int(QTextFrame *)> frameDepth = [&](QTextFrame *frame) {
-            int deepest = 0;
-            for (QTextFrame *child : frame->childFrames())
-                deepest = std::max(deepest, frameDepth(child));
-            return deepest + 1;
-        };
-        QVERIFY2(frameDepth(document.rootFrame()) <= 4, "tables nest deeper than three levels");
-        // The sanitised markup itself is balanced and bounded.
-        static const QRegularExpression tag(u"<(/?)([a-z0-9]+)[^>]*>"_s);
-        int depth = 0;
-        int deepest = 0;
-        for (auto it = tag.globalMatch(safe); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (QStringList{u"br"_s, u"hr"_s, u"img"_s}.contains(m.captured(2)))
-                continue;
-            depth += m.captured(1).isEmpty() ? 1 : -1;
-            deepest = std::max(deepest, depth);
+        const QStringList pieces = html_text::sanitizePieces(html);
+        for (const QString &safe : pieces) {
+            QTextDocument document;
+            document.setHtml(safe);
+            // Frames are the document and its tables.
+            const std::function<int(QTextFrame *)> frameDepth = [&](QTextFrame *frame) {
+                int deepest = 0;
+                for (QTextFrame *child : frame->childFrames())
+                    deepest = std::max(deepest, frameDepth(child));
+                return deepest + 1;
+            };
+            QVERIFY2(frameDepth(document.rootFrame()) <= 4, "tables nest deeper than three levels");
+            // The sanitised markup itself is balanced and bounded.
+            QVERIFY(balancedAndBounded(safe));
         }
-        QCOMPARE(depth, 0);
-        QVERIFY2(deepest <= 24, qPrintable(QString::number(deepest)));
-        // The text inside is still there, unless so much came before it that the rest is cut
-        // (and the cut is shown).
-        QVERIFY(document.toPlainText().contains(u"نهان"_s) || safe.endsWith(u"<p>…</p>"_s));
+        // Nothing is left out: the text inside is still there.
+        const QString safe = pieces.join(QString());
+        QVERIFY(QTextDocumentFragment::fromHtml(safe).toPlainText().contains(u"نهان"_s));
         // A second pass changes nothing.
         QCOMPARE(html_text::sanitize(safe), safe);
     }
@@ -368,30 +392,115 @@ private slots:
         QCOMPARE(html_text::sanitize(html), expected);
     }
 
-    void longInputIsCut()
+    // A long text comes whole, in pieces that each lay out within the budget and are well-formed,
+    // ending between top-level blocks.
+    void longTextComesWholeInPieces()
     {
-        const QString html = u"<p>"_s + QString(2 * html_text::kMaxInputLength, u'ب') + u"</p>"_s;
-        const QString safe = html_text::sanitize(html);
-        QVERIFY(safe.size() < html_text::kMaxInputLength + 20);
-        QVERIFY(safe.startsWith(u"<p>ببب"_s));
-        QVERIFY(safe.endsWith(u"</p><p>…</p>"_s));
-        // A surrogate pair is never split.
-        const QString emoji =
-            QString(html_text::kMaxInputLength - 1, u'a') + QString::fromUcs4(U"\U0001F600");
-        QVERIFY(!html_text::sanitize(emoji).contains(u"a\xD83D<"_s));
-        QVERIFY(html_text::sanitize(emoji).endsWith(u"a<p>…</p>"_s));
-        // Up to the limit nothing is cut.
-        const QString full = QString(html_text::kMaxInputLength, u'a');
-        QCOMPARE(html_text::sanitize(full), full);
+        QString html;
+        int articles = 0;
+        while (html.size() < 500000) {
+            ++articles;
+            html +=
+                u"<h3>ماده %1</h3><p>متن ماده %1 با <strong>واژه های مهم</strong> و "
+                u"<a href=\"tavirel://support\">پیوند</a>، سطری پس از سطر دیگر تا بند پایانی.</p>\n"_s.arg(
+                    articles);
+        }
+        html += u"<p>پایان متن قانون</p>"_s;
+        const QStringList pieces = html_text::sanitizePieces(html);
+        QVERIFY(pieces.size() > 5);
+        QString whole;
+        for (const QString &piece : pieces) {
+            QVERIFY(balancedAndBounded(piece));
+            QVERIFY2(layoutCost(piece) <= html_text::kPieceBudget,
+                     qPrintable(QString::number(layoutCost(piece))));
+            // Between top-level blocks: every piece starts with a heading and ends with a paragraph.
+            QVERIFY2(piece.trimmed().startsWith(u"<h3"_s), qPrintable(piece.left(40)));
+            QVERIFY2(piece.trimmed().endsWith(u"</p>"_s), qPrintable(piece.right(40)));
+            whole += QTextDocumentFragment::fromHtml(piece).toPlainText() + u'\n';
+        }
+        QVERIFY(QTextDocumentFragment::fromHtml(pieces.last()).toPlainText().endsWith(u"پایان متن قانون"_s));
+        // Every article, in order, once.
+        qsizetype at = 0;
+        for (int i = 1; i <= articles; ++i) {
+            const qsizetype found = whole.indexOf(u"متن ماده %1 با"_s.arg(i), at);
+            QVERIFY2(found >= at, qPrintable(QString::number(i)));
+            at = found;
+        }
+        QCOMPARE(whole.count(u"متن ماده"_s), articles);
+        QCOMPARE(html_text::links(html).size(), articles);
+        QCOMPARE(html_text::sanitize(html), pieces.join(QString()));
+        // Between the pieces, the space the paragraph and the heading had between them.
+        QList<int> gaps(pieces.size(), 14);
+        gaps.first() = 0;
+        QCOMPARE(html_text::pieceGaps(html), gaps);
     }
 
-    // Past a fixed number of elements the rest stays as text: five thousand list items are
-    // thousands of blocks to lay out.
+    // A block too long for one piece ends at a space, never inside a tag, a character reference
+    // or a surrogate pair, and goes on in the next piece inside the same elements.
+    void longBlockIsSplitWhereItMay_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("spaces");
+        QTest::newRow("words") << u"واژه "_s << true;
+        QTest::newRow("words in bold") << u"<b>واژه</b> "_s << true;
+        QTest::newRow("entities") << u"&amp;&#1740;"_s << false;
+        QTest::newRow("emoji") << QString::fromUcs4(U"\U0001F600") << false;
+    }
+    void longBlockIsSplitWhereItMay()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, spaces);
+        const QString expected = QTextDocumentFragment::fromHtml(html_text::sanitize(unit)).toPlainText();
+        const int count = int(3 * html_text::kPieceBudget / expected.toUcs4().size());
+        const QString html = u"<blockquote><p dir=\"rtl\">"_s + unit.repeated(count) + u"</p></blockquote>"_s;
+        const QStringList pieces = html_text::sanitizePieces(html);
+        QVERIFY(pieces.size() >= 2);
+        qsizetype units = 0;
+        for (const QString &piece : pieces) {
+            QVERIFY2(piece.startsWith(u"<blockquote><p dir=\"rtl\">"_s), qPrintable(piece.left(40)));
+            QVERIFY(piece.endsWith(u"</p></blockquote>"_s));
+            QVERIFY(balancedAndBounded(piece));
+            QVERIFY(layoutCost(piece) <= html_text::kPieceBudget);
+            QCOMPARE(piece.count(u'&'), piece.count(u"&amp;"_s) + piece.count(u"&#1740;"_s));
+            const QString text = QTextDocumentFragment::fromHtml(piece).toPlainText();
+            QVERIFY(text.isValidUtf16());
+            if (spaces) {
+                for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+                    QCOMPARE(word, expected.trimmed());
+            }
+            units += text.count(expected.trimmed());
+        }
+        QCOMPARE(units, count);
+    }
+
+    // A numbered list split over pieces goes on from the number it was at.
+    void numberedListGoesOnInTheNextPiece()
+    {
+        const QString html =
+            u"<ol start=\"3\">"_s + u"<li>بند بلند %1 %1 %1 %1</li>"_s.repeated(4000) + u"</ol>"_s;
+        const QStringList pieces = html_text::sanitizePieces(html);
+        QVERIFY(pieces.size() >= 2);
+        int items = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                QVERIFY2(pieces[i].startsWith(u"<ol start=\"%1\">"_s.arg(3 + items)),
+                         qPrintable(pieces[i].left(40)));
+            QVERIFY(pieces[i].endsWith(u"</li></ol>"_s));
+            items += int(pieces[i].count(u"<li"_s));
+        }
+        QCOMPARE(items, 4000);
+    }
+
+    // A piece holds a bounded number of elements: five thousand list items are thousands of blocks
+    // to lay out. They all stay list items, over several pieces.
     void manyElementsAreBounded()
     {
         const QString html = u"<ul>"_s + u"<li>بند"_s.repeated(5000) + u"</ul>"_s;
-        const QString safe = html_text::sanitize(html);
-        QVERIFY(safe.count(u"<li>"_s) < 1000);
+        const QStringList pieces = html_text::sanitizePieces(html);
+        for (const QString &piece : pieces)
+            QVERIFY(piece.count(u"<li>"_s) < 1000);
+        const QString safe = pieces.join(QString());
+        QCOMPARE(safe.count(u"<li>"_s), 5000);
         QCOMPARE(QTextDocumentFragment::fromHtml(safe).toPlainText().count(u"بند"_s), 5000);
     }
 
@@ -481,6 +590,56 @@ private slots:
         QCOMPARE(label(styled.get())->property("font").value<QFont>().pixelSize(), 15);
         QTRY_VERIFY(styled->property("contentHeight").toReal() >
                     plain->property("contentHeight").toReal() * 1.3);
+    }
+
+    // The view shows a long text as its pieces, one under the other, whole; a short one as one
+    // piece, as ever.
+    void viewShowsEveryPieceInOrder()
+    {
+        std::unique_ptr<QQuickItem> view(
+            create("import QtQuick\nimport Tavirel\nHtmlTextView { width: 600 }"));
+        QVERIFY(view);
+        const auto pieces = [&] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : view->childItems())
+                if (item->objectName() == "htmlText"_L1)
+                    found.append(item);
+            std::sort(found.begin(), found.end(),
+                      [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            return found;
+        };
+        view->setProperty("text", u"<p>کوتاه</p>"_s);
+        QCOMPARE(pieces().size(), 1);
+        QCOMPARE(view->property("implicitHeight").toReal(), pieces().first()->height());
+
+        QString html;
+        for (int i = 1; i <= 1500; ++i)
+            html +=
+                u"<p>بند %1 از متنی بلند که سطری پس از سطر دیگر ادامه دارد و باز هم ادامه دارد.</p>"_s.arg(i);
+        html += u"<p>پایان متن</p>"_s;
+        const qsizetype expected = html_text::sanitizePieces(html).size();
+        QVERIFY(expected > 1);
+        view->setProperty("text", html);
+        QTRY_COMPARE(pieces().size(), expected);
+        const QList<QQuickItem *> shown = pieces();
+        const QList<int> gaps = html_text::pieceGaps(html);
+        QCOMPARE(gaps.first(), 0);
+        QCOMPARE(gaps.last(), 12); // the margin between two paragraphs
+        qreal bottom = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QQuickItem *piece = shown[i];
+            bottom += gaps[i];
+            QCOMPARE(piece->y(), bottom);
+            QCOMPARE(piece->width(), 600);
+            bottom += piece->height();
+        }
+        QCOMPARE(view->property("implicitHeight").toReal(), bottom);
+        QVERIFY(shown.last()->property("text").toString().contains(u"پایان متن"_s));
+        QVERIFY(shown.first()->property("text").toString().startsWith(u"<p"_s));
+        // A short text again: one piece.
+        view->setProperty("text", u"<p>کوتاه</p>"_s);
+        QTRY_COMPARE(pieces().size(), 1);
+        QCOMPARE(view->property("implicitHeight").toReal(), pieces().first()->height());
     }
 
     void getPageReadsTheDataObject()

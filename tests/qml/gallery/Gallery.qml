@@ -64,8 +64,53 @@ ApplicationWindow {
                 "overlay": form,
                 "toast": form,
                 "art": art,
-                "placeholders": placeholders
+                "placeholders": placeholders,
+                "longtext": longText,
+                "longtextseam": longText
             })[window.page] || views
+    }
+
+    // A long legal text as the page screen shows it ("longtextseam": scrolled to where its first
+    // piece meets the second).
+    Component {
+        id: longText
+
+        Flickable {
+            id: longFlick
+
+            contentHeight: longBody.height + 28
+            clip: true
+
+            HtmlTextView {
+                id: longBody
+
+                x: (longFlick.width - width) / 2
+                y: 14
+                width: Math.min(longFlick.width, 900) - 28
+                height: implicitHeight
+                text: {
+                    let html = "<h1>قوانین و مقررات</h1>"
+                    for (let i = 1; html.length < 500000; ++i)
+                        html += "<h3>ماده " + i + "</h3><p>متن ماده " + i + " با <strong>واژه های مهم</strong> و "
+                                + "<a href=\"tavirel://support\">پیوند</a>، سطری پس از سطر دیگر و بندی پس از بند "
+                                + "دیگر تا پایان ماده که باز هم ادامه دارد.</p>"
+                    return html
+                }
+            }
+            Timer {
+                interval: 800
+                running: window.page === "longtextseam"
+                onTriggered: {
+                    let seam = -1
+                    for (let i = 0; i < longBody.children.length; ++i) {
+                        const piece = longBody.children[i]
+                        if (piece.objectName === "htmlText" && piece.y > 0 && (seam < 0 || piece.y < seam))
+                            seam = piece.y
+                    }
+                    longFlick.contentY = Math.max(0, 14 + seam - longFlick.height / 2)
+                }
+            }
+        }
     }
 
     Component {
