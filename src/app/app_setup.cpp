@@ -65,28 +65,20 @@ void addFont(const QString &path)
         QFontDatabase::addApplicationFont(path);
 }
 
-// Fonts the splash does not use: the icon font (compressed, unpacked when it is added) and the
-// light weight. Start-up adds them just after the first frame.
-void addLaterFonts()
-{
-    static bool added = false;
-    if (std::exchange(added, true))
-        return;
-    addFont(u":/fonts/Vazirmatn-Light.ttf"_s);
-    addFont(u":/fonts/material-icons.woff2"_s);
-}
+} // namespace
 
-void setupAppearance(QGuiApplication &app, bool withLaterFonts)
+void setupAppearance(QGuiApplication &app)
 {
-    if (withLaterFonts)
-        addLaterFonts();
     // Fonts, locale and style belong to the process: a second window of the same process (a test
     // that starts the application again) finds them in place.
     static bool done = false;
     if (std::exchange(done, true))
         return;
     for (const char *file :
-         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf"})
+         {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf", ":/fonts/Vazirmatn-Bold.ttf",
+          // All before the first frame: a font added while the render thread draws text
+          // invalidates the glyph caches under it.
+          ":/fonts/Vazirmatn-Light.ttf", ":/fonts/material-icons.woff2"})
         addFont(QString::fromLatin1(file));
     QFont font(u"Vazirmatn"_s);
     font.setHintingPreference(QFont::PreferVerticalHinting);
@@ -105,12 +97,6 @@ void setupAppearance(QGuiApplication &app, bool withLaterFonts)
     // Compact controls suit a desktop window.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_MATERIAL_VARIANT"))
         qputenv("QT_QUICK_CONTROLS_MATERIAL_VARIANT", "Dense");
-}
-} // namespace
-
-void setupAppearance(QGuiApplication &app)
-{
-    setupAppearance(app, true);
 }
 
 bool loadRootView(QQmlApplicationEngine &engine)
@@ -135,7 +121,7 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // Only a request: desktops without a status bar ignore it.
     app_widgets::changeStatusColor(
         QColor::fromRgba(database_service::isDarkMode() ? 0xFF11191D : 0xFFF5F7F9));
-    setupAppearance(app, false);
+    setupAppearance(app);
     image::installImageCache(engine); // network images through the disk cache
     installAppRestart();
     if (!loadRootView(engine))
@@ -147,10 +133,7 @@ bool startApp(QGuiApplication &app, QQmlApplicationEngine &engine)
     // second, for a window that is not drawn at once). The frame is swapped on the render thread;
     // the flag is set on this one.
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        const auto shown = [window] {
-            addLaterFonts();
-            window->setProperty("firstFrameShown", true);
-        };
+        const auto shown = [window] { window->setProperty("firstFrameShown", true); };
         QObject::connect(window, &QQuickWindow::frameSwapped, window, shown,
                          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         QTimer::singleShot(1000, window, shown);
