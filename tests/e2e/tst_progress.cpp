@@ -106,6 +106,12 @@ private slots:
 
         const QString today = progress::longDate(QDate::currentDate());
         QVERIFY(!m_app->findNamed(u"progressEmpty"_s));
+        // Nothing overlaps, is clipped or is hard to read, light and dark, at every width.
+        QStringList layout;
+        for (const AppDriver::VariantFinding &found : m_app->lintAll(u"progress"_s))
+            layout << found.variant + u": "_s + found.finding.kind + u" " + found.finding.item + u" " +
+                          found.finding.detail;
+        QVERIFY2(layout.isEmpty(), qPrintable(layout.join(u'\n')));
         QCOMPARE(accessibleName(u"currentStreak"_s), u"رشته فعلی: ۱ روز"_s);
         QVERIFY(focusHeatmap());
         QCOMPARE(focusedName(), u"۳ پاسخ، ۶۷٪ درست، ۰ دقیقه — "_s + today);
