@@ -10,6 +10,8 @@ Rectangle {
 
     property int selectedIndex: 0
     property var items: [] // { label, icon }
+    // Leaderboard and support, after the tabs.
+    readonly property var extraItems: [{ label: "نفرات برتر", icon: "bar_chart" }, { label: "پشتیبانی", icon: "support_agent" }]
     property bool extended: false
     signal itemSelected(int index) // 0–3 tabs, 4 leaderboard, 5 support
 
@@ -68,11 +70,15 @@ Rectangle {
         }
 
         Repeater {
-            model: rail.items.concat([{ label: "نفرات برتر", icon: "bar_chart" }, { label: "پشتیبانی", icon: "support_agent" }])
+            // A count, not the list: the buttons stay while their texts and colours follow the
+            // theme. Made anew inside the layout at every theme change, they crashed Qt 6.4's
+            // layout engine on a pending polish.
+            model: rail.items.length + rail.extraItems.length
             delegate: AbstractButton {
                 id: destination
                 required property int index
-                required property var modelData
+                readonly property var modelData: index < rail.items.length ? rail.items[index]
+                                                                           : rail.extraItems[index - rail.items.length]
                 readonly property bool selected: index === rail.selectedIndex
                 objectName: "railItem" + index
                 Layout.fillWidth: true
