@@ -411,8 +411,8 @@ private slots:
         QTest::newRow("502") << FakeReply::json(QJsonObject{}, 502) << Delivery::unknown << 0;
         QTest::newRow("429 with Retry-After") << busy << Delivery::refused << 7000;
         QTest::newRow("408") << FakeReply::json(QJsonObject{}, 408) << Delivery::refused << 0;
-        QTest::newRow("307 to the same origin")
-            << redirect(307, m_server->baseUrl().resolved(QUrl(u"other"_s))) << Delivery::unknown << 0;
+        // Relative, so the same origin without the server (rows are made before init() starts it).
+        QTest::newRow("307 to the same origin") << redirect(307, QUrl(u"other"_s)) << Delivery::unknown << 0;
     }
     void failuresTellWhetherTheRequestArrived()
     {
