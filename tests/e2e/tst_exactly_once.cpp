@@ -7,6 +7,7 @@
 #include "modules/outbox/test_outbox.h"
 #include "modules/test/test_card.h"
 #include "modules/test/test_repository.h"
+#include "practice_steps.h"
 #include "routing/router.h"
 #include "screens/test/test_screen_controller.h"
 #include "services/api_client.h"
@@ -25,37 +26,10 @@ class ExactlyOnce : public Journey
     Q_OBJECT
 
 private:
-    TestScreenController *controller() const
-    {
-        QQuickItem *screen = m_app->currentScreen();
-        return screen ? screen->findChild<TestScreenController *>() : nullptr;
-    }
-    TestCard *card() const
-    {
-        QQuickItem *view = m_app->findNamed(u"questionPager"_s);
-        QQuickItem *item = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
-        return item ? item->property("card").value<TestCard *>() : nullptr;
-    }
-    bool waitForOpenQuestion()
-    {
-        return QTest::qWaitFor(
-            [&] {
-                TestScreenController *c = controller();
-                QQuickItem *view = m_app->findNamed(u"questionPager"_s);
-                return c && view && c->current() && c->questionOpen() &&
-                       view->property("takesAnswer").toBool() && card() &&
-                       card()->test().id == c->current()->id;
-            },
-            10000);
-    }
-    int rightPosition() const
-    {
-        const QList<TestOption> options = card()->shownOptions();
-        for (int i = 0; i < options.size(); ++i)
-            if (options[i].correct)
-                return i;
-        return -1;
-    }
+    TestScreenController *controller() const { return practice_steps::controller(*m_app); }
+    TestCard *card() const { return practice_steps::card(*m_app); }
+    bool waitForOpenQuestion() { return practice_steps::waitForOpenQuestion(*m_app, 10000); }
+    int rightPosition() const { return practice_steps::rightPosition(card()); }
     QJsonArray answers() { return m_service.get(u"dev/answers"_s).value("answers"_L1).toArray(); }
     void openRun(const QString &location)
     {

@@ -6,6 +6,7 @@
 #include "modules/account/user_bloc.h"
 #include "modules/outbox/test_outbox.h"
 #include "modules/test/test_card.h"
+#include "practice_steps.h"
 #include "routing/router.h"
 #include "screens/test/test_screen_controller.h"
 #include "ui/dialogs.h"
@@ -29,39 +30,11 @@ class Practice : public Journey
     Q_OBJECT
 
 private:
-    TestScreenController *controller() const
-    {
-        QQuickItem *screen = m_app->currentScreen();
-        return screen ? screen->findChild<TestScreenController *>() : nullptr;
-    }
+    TestScreenController *controller() const { return practice_steps::controller(*m_app); }
     QQuickItem *pager() const { return m_app->findNamed(u"questionPager"_s); }
-    TestCard *card() const
-    {
-        QQuickItem *view = pager();
-        QQuickItem *item = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
-        return item ? item->property("card").value<TestCard *>() : nullptr;
-    }
-    // The card on screen has settled and its question takes an answer.
-    bool waitForOpenQuestion()
-    {
-        return QTest::qWaitFor(
-            [&] {
-                TestScreenController *c = controller();
-                QQuickItem *view = pager();
-                return c && view && c->current() && c->questionOpen() &&
-                       view->property("takesAnswer").toBool() && card() &&
-                       card()->test().id == c->current()->id;
-            },
-            8000);
-    }
-    int rightPosition() const
-    {
-        const QList<TestOption> options = card()->shownOptions();
-        for (int i = 0; i < options.size(); ++i)
-            if (options[i].correct)
-                return i;
-        return -1;
-    }
+    TestCard *card() const { return practice_steps::card(*m_app); }
+    bool waitForOpenQuestion() { return practice_steps::waitForOpenQuestion(*m_app, 8000); }
+    int rightPosition() const { return practice_steps::rightPosition(card()); }
     // Presses the digit of that position, in Latin or Persian digits.
     void pressOption(int position, bool persian)
     {

@@ -3,9 +3,8 @@
 // restart shows the same.
 #include "driver.h"
 #include "modules/progress/progress_stats.h"
-#include "modules/test/test_card.h"
+#include "practice_steps.h"
 #include "routing/router.h"
-#include "screens/test/test_screen_controller.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -18,17 +17,6 @@ class Progress : public Journey
 {
     Q_OBJECT
 
-    TestScreenController *controller() const
-    {
-        QQuickItem *screen = m_app->currentScreen();
-        return screen ? screen->findChild<TestScreenController *>() : nullptr;
-    }
-    TestCard *card() const
-    {
-        QQuickItem *view = m_app->findNamed(u"questionPager"_s);
-        QQuickItem *item = view ? view->property("currentItem").value<QQuickItem *>() : nullptr;
-        return item ? item->property("card").value<TestCard *>() : nullptr;
-    }
     // What a screen reader hears for the item with the keyboard focus.
     QString focusedName() const
     {
@@ -84,19 +72,15 @@ private slots:
         QVERIFY(m_app->waitForScreen(u"TestScreen"_s));
         m_app->waitForPages();
         TestScreenController *c = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((c = controller()) && !c->loading() && c->current(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((c = practice_steps::controller(*m_app)) && !c->loading() && c->current(),
+                                 10000);
         for (int step = 0; step < 3; ++step) {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                c->questionOpen() && card() && card()->test().id == c->current()->id &&
-                    m_app->findNamed(u"questionPager"_s)->property("takesAnswer").toBool(),
-                8000);
-            int right = -1;
-            const QList<TestOption> options = card()->shownOptions();
-            for (int i = 0; i < options.size(); ++i)
-                if (options[i].correct)
-                    right = i;
+            QVERIFY(practice_steps::waitForOpenQuestion(*m_app, 8000));
+            TestCard *card = practice_steps::card(*m_app);
+            const int right = practice_steps::rightPosition(card);
             QVERIFY(right >= 0);
-            const int chosen = step == 0 ? (right + 1) % int(options.size()) : right;
+            const int options = int(card->shownOptions().size());
+            const int chosen = step == 0 ? (right + 1) % options : right;
             m_app->pressKey(Qt::Key(Qt::Key_1 + chosen));
             QTRY_VERIFY(!c->questionOpen());
             m_app->pressKey(Qt::Key_Return);
